@@ -1,0 +1,52 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace tdm::log {
+namespace {
+
+Sink& sink() {
+    static Sink s;
+    return s;
+}
+
+std::set<std::string, std::less<>>& reported() {
+    static std::set<std::string, std::less<>> keys;
+    return keys;
+}
+
+}  // namespace
+
+void setWarningSink(Sink s) {
+    sink() = std::move(s);
+}
+
+void warn(std::string_view message) {
+    if (sink()) {
+        sink()(message);
+    } else {
+        std::fprintf(stderr, "tandrimo: warning: %.*s\n", static_cast<int>(message.size()),
+                     message.data());
+    }
+}
+
+void warnOnce(std::string_view key, std::string_view message) {
+    auto& keys = reported();
+    if (keys.find(key) != keys.end()) return;
+    keys.emplace(key);
+    warn(message);
+}
+
+void resetOnce() {
+    reported().clear();
+}
+
+void debug(std::string_view message) {
+    static const bool enabled = std::getenv("TANDRIMO_DEBUG") != nullptr;
+    if (enabled)
+        std::fprintf(stderr, "tandrimo: %.*s\n", static_cast<int>(message.size()), message.data());
+}
+
+}  // namespace tdm::log

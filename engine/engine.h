@@ -1,0 +1,21 @@
+// Everything game code needs from the engine.
+#pragma once
+
+#include "engine/audio/audio_engine.h"
+#include "engine/core/action.h"
+#include "engine/core/builder.h"
+#include "engine/core/director.h"
+#include "engine/core/geometry.h"
+#include "engine/core/label.h"
+#include "engine/core/layer.h"
+#include "engine/core/log.h"
+#include "engine/core/menu.h"
+#include "engine/core/node.h"
+#include "engine/core/notification.h"
+#include "engine/core/particle_system.h"
+#include "engine/core/random.h"
+#include "engine/core/scheduler.h"
+#include "engine/core/sprite.h"
+#include "engine/host/host_bridge.h"
+#include "engine/resources/assets.h"
+#include "engine/resources/sprite_frames.h"

@@ -1,0 +1,9 @@
+#include "game/frontend/main_scene.h"
+
+namespace tandrimo {
+
+bool MainScene::setUp() {
+    return true;
+}
+
+}  // namespace tandrimo

@@ -1,0 +1,9 @@
+#include "game/frontend/selection.h"
+
+namespace tandrimo {
+
+bool Selection::setUp() {
+    return true;
+}
+
+}  // namespace tandrimo

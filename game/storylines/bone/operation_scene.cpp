@@ -1,0 +1,9 @@
+#include "game/storylines/bone/operation_scene.h"
+
+namespace tandrimo {
+
+bool OperationScene::setUp() {
+    return true;
+}
+
+}  // namespace tandrimo

@@ -1,0 +1,9 @@
+#include "game/storylines/hand/dirt_scene.h"
+
+namespace tandrimo {
+
+bool DirtScene::setUp() {
+    return true;
+}
+
+}  // namespace tandrimo
