@@ -35,7 +35,7 @@ std::optional<BitmapFont> parseBitmapFont(std::string_view text, std::string_vie
 // A laid-out glyph: where its quad goes, in the label's node space (origin bottom-left of the
 // label's content), and which part of which page it shows.
 struct PlacedGlyph {
-    Rect quad;  // node space, y up
+    Rect quad;    // node space, y up
     Rect source;  // page pixels, origin top-left
     int page = 0;
 };

@@ -49,6 +49,8 @@ inline std::optional<int> parseInt(std::string_view s) {
 }
 
 // Every resource warning is keyed by its own text, so each distinct problem shows once.
-inline void warnOnce(const std::string& message) { log::warnOnce(message, message); }
+inline void warnOnce(const std::string& message) {
+    log::warnOnce(message, message);
+}
 
 }  // namespace tdm::detail

@@ -124,7 +124,8 @@ void ParticleEmitter::update(float dt, Random&& random) {
     // Wrapped so that plain functions and const callables fit the same untyped door.
     auto draw = [&random]() -> float { return static_cast<float>(random()); };
     using Draw = decltype(draw);
-    step(dt, [](void* ctx) { return (*static_cast<Draw*>(ctx))(); }, &draw);
+    auto thunk = [](void* ctx) { return (*static_cast<Draw*>(ctx))(); };
+    step(dt, thunk, &draw);
 }
 
 }  // namespace tdm

@@ -1,0 +1,28 @@
+// `tandrimo assets make DIR` and `tandrimo assets check DIR`.
+//
+//   make   writes a complete placeholder pack for the manifest into DIR: labelled shapes of the
+//          right sizes, sprite sheets holding every frame, particle files, bitmap fonts, tones.
+//          The same manifest always gives byte-identical files.
+//   check  audits a pack (generated or real) against the manifest: one line per problem,
+//          ("missing: PATH", "malformed: PATH: reason", "note: ..."), then a summary line.
+//
+// Exit codes: 0 all well (notes allowed); 1 something missing, malformed or not written;
+// 2 the manifest itself is bad or DIR is unusable.
+#pragma once
+
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+namespace tdm::tools {
+
+// The repository's assets/manifest, built into the program so it needs no source tree.
+std::string_view embeddedManifest();
+
+// Both print their report to `out`, errors to `err`; return the process exit code.
+int assetsMake(std::string_view manifestText, const std::filesystem::path& dir, std::ostream& out,
+               std::ostream& err);
+int assetsCheck(std::string_view manifestText, const std::filesystem::path& dir, std::ostream& out,
+                std::ostream& err);
+
+}  // namespace tdm::tools
