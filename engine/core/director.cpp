@@ -7,6 +7,10 @@
 namespace tdm {
 
 Director& Director::instance() {
+    // The scene the director still holds when a host process simply exits dies with it and
+    // unregisters its nodes from these two: made first, they are destroyed after it.
+    ActionManager::instance();
+    Scheduler::instance();
     static Director d;
     return d;
 }
@@ -44,6 +48,7 @@ void Director::replaceScene(RefPtr<Scene> scene, float fadeSeconds) {
 
 void Director::startScene(RefPtr<Scene> scene, float fade) {
     running_ = std::move(scene);
+    ++sceneSerial_;
     running_->onEnter();
     if (sceneListener_) sceneListener_(running_->className(), fade);
 }
@@ -126,6 +131,7 @@ void Director::collectReceivers(Node* node) {
 
 void Director::handleTouches(TouchPhase phase, std::span<const TouchInput> inputs) {
     // Fingers are tracked even while nobody listens, so deltas stay right afterwards.
+    const bool deliver = running_ && !transition_.in && animating_;
     set_.clear();
     for (const TouchInput& in : inputs) {
         Vec2 gl = convertToGL(in.view);
@@ -136,6 +142,8 @@ void Director::handleTouches(TouchPhase phase, std::span<const TouchInput> input
                 t = &touches_.back();
             }
             t->id = in.id;
+            // A finger that goes down while nobody listens belongs to no scene.
+            t->sceneSerial = deliver ? sceneSerial_ : 0;
             t->location = t->previousLocation = t->startLocation = gl;
             t->viewLocation = t->previousViewLocation = in.view;
         } else {
@@ -147,7 +155,6 @@ void Director::handleTouches(TouchPhase phase, std::span<const TouchInput> input
     }
     for (const TouchInput& in : inputs) set_.push_back(touchFor(in.id));
 
-    const bool deliver = running_ && !transition_.in && animating_;
     if (deliver) {
         RefPtr<Scene> scene = running_;
         menus_.clear();
@@ -172,7 +179,7 @@ void Director::handleTouches(TouchPhase phase, std::span<const TouchInput> input
                 continue;
             }
             if (claim == claims_.end()) {
-                forLayers.push_back(t);
+                if (t->sceneSerial == sceneSerial_) forLayers.push_back(t);
                 continue;
             }
             RefPtr<Menu> menu = claim->menu;

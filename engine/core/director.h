@@ -43,6 +43,8 @@ public:
     // an input handler). With fadeSeconds > 0 the screen fades to black and back.
     void replaceScene(RefPtr<Scene> scene, float fadeSeconds = 0);
     Scene* runningScene() const { return running_.get(); }
+    // Whether a scene change has been asked for and not yet made.
+    bool hasPendingScene() const { return static_cast<bool>(pending_.scene); }
     bool isInTransition() const { return static_cast<bool>(transition_.in); }
     // Called when a scene starts: its class name and its fade time (0 for a plain replace).
     void setSceneListener(std::function<void(std::string_view name, float fade)> listener) {
@@ -84,6 +86,7 @@ private:
     Touch* touchFor(int id);
 
     bool hasView_ = false;
+    uint64_t sceneSerial_ = 0;  // counts scene starts
     Size frameSize_{640, 960};
     bool animating_ = true;
     double totalTime_ = 0;

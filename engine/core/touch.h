@@ -1,6 +1,7 @@
 // A finger on the screen, as the scenes see it.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include "engine/core/geometry.h"
@@ -14,6 +15,9 @@ struct Touch {
     Vec2 startLocation;     // where it began
     Vec2 viewLocation;      // view pixels, origin top-left
     Vec2 previousViewLocation;
+    // The scene start the touch began under: a finger that went down in one scene and
+    // lifts in the next means nothing to the new scene, which never saw it begin.
+    uint64_t sceneSerial = 0;
 
     Vec2 delta() const { return location - previousLocation; }
 };

@@ -28,9 +28,13 @@
 namespace tandrimo::routes {
 namespace {
 
+// A second hand-over asked for in the same frame (two fingers on one button) would build a
+// second scene, and ask the host twice for its interstitial: the first one asked wins.
 template <typename Next>
 void go(float fade = 0) {
-    tdm::Director::instance().replaceScene(Next::scene(), fade);
+    tdm::Director& director = tdm::Director::instance();
+    if (director.hasPendingScene()) return;
+    director.replaceScene(Next::scene(), fade);
 }
 
 bool anyMiniGameOpen() {

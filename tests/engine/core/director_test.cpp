@@ -259,3 +259,21 @@ TEST(EngineDirector, ClipRectanglesNestAndReachTheDrawList) {
     EXPECT_EQ(list.clips[list.quads[0].clip], Rect(100, 100, 200, 200));
     EXPECT_EQ(list.clips[list.quads[1].clip], Rect(150, 100, 150, 50));
 }
+
+TEST(EngineDirector, ATouchBelongsToTheSceneItBeganIn) {
+    // The finger that pressed the old scene's button lifts in the new scene: the new scene
+    // never saw it go down, so it hears nothing of it.
+    Driver d;
+    auto first = make<Recorder>("First");
+    auto second = make<Recorder>("Second");
+    d.bootScene(sceneWith(first));
+    d.touch(TouchPhase::Began, {10, 10});
+    Director::instance().replaceScene(sceneWith(second));
+    d.step();
+    d.touch(TouchPhase::Moved, {20, 20});
+    d.touch(TouchPhase::Ended, {20, 20});
+    EXPECT_TRUE(second->log.empty());
+    d.touch(TouchPhase::Began, {30, 30});
+    d.touch(TouchPhase::Ended, {30, 30});
+    EXPECT_EQ(second->log, (std::vector<std::string>{"began 1@30,30", "ended 1@30,30"}));
+}
