@@ -47,7 +47,9 @@ void rendererInit(int width, int height) {
         delegate()->run();
         return;
     }
-    // A new drawing context: the textures are gone, the game is not.
+    // A new drawing context: the textures are gone, the game is not. The new surface may
+    // have another size, and touches must map to it.
+    director.setFrameSize({static_cast<float>(width), static_cast<float>(height)});
     if (tdm::Renderer* r = director.renderer()) r->reloadTextures();
     tdm::NotificationCenter::instance().postNotification("event_come_to_foreground");
 }

@@ -169,7 +169,6 @@ void Driver::resume() {
 
 void Driver::surface(int width, int height) {
     surfaceSize_ = Size(static_cast<float>(width), static_cast<float>(height));
-    Director::instance().setFrameSize(surfaceSize_);
     tandrimo::rendererInit(width, height);
 }
 

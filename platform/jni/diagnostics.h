@@ -1,0 +1,57 @@
+// Diagnostics for the JVM test of the library: what the game's state looks like from the
+// Java side, and a direct line to the host bridge. The game's own Java classes need not
+// declare them (the VM binds only the natives a class declares); the test declares them as
+//
+//   package com.quinfell.tandrimo;
+//   final class TandrimoDiagnostics {
+//       static native int loadedVersion();
+//       static native boolean storedVmIsCurrent();
+//       static native String sceneName();
+//       static native long frameCount();
+//       static native float[] viewToDesign(float x, float y);
+//       static native void watchNotification(String name);
+//       static native int notificationCount(String name);
+//       static native boolean callHost(String classPath, String method, String signature,
+//                                      byte[] utf8Argument);
+//       static native boolean[] callHostFromNewThread(String classPath, String method,
+//                                                     String signature, byte[] utf8Argument);
+//   }
+#pragma once
+
+#include <jni.h>
+
+extern "C" {
+
+// The version the load entry reported to the VM (0 if it never ran).
+JNIEXPORT jint JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_loadedVersion(JNIEnv*,
+                                                                                    jclass);
+// Whether the VM stored at load is the one running this call.
+JNIEXPORT jboolean JNICALL
+Java_com_quinfell_tandrimo_TandrimoDiagnostics_storedVmIsCurrent(JNIEnv* env, jclass);
+// The class name of the running scene; empty before the game starts.
+JNIEXPORT jstring JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_sceneName(JNIEnv* env,
+                                                                                   jclass);
+// Frames the director has run (paused frames do not count).
+JNIEXPORT jlong JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_frameCount(JNIEnv*, jclass);
+// A view pixel as the game sees it: {x, y} in design points.
+JNIEXPORT jfloatArray JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_viewToDesign(
+    JNIEnv* env, jclass, jfloat x, jfloat y);
+// Starts counting posts of a notification; notificationCount reports how many since then.
+JNIEXPORT void JNICALL
+Java_com_quinfell_tandrimo_TandrimoDiagnostics_watchNotification(JNIEnv* env, jclass, jstring name);
+JNIEXPORT jint JNICALL
+Java_com_quinfell_tandrimo_TandrimoDiagnostics_notificationCount(JNIEnv* env, jclass, jstring name);
+// A host call as the game makes it, with the argument as raw UTF-8 bytes (null: none).
+// Returns what the bridge returns: whether the method was found and called.
+JNIEXPORT jboolean JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_callHost(
+    JNIEnv* env, jclass, jstring classPath, jstring method, jstring signature,
+    jbyteArray utf8Argument);
+// The same from a new native thread the VM has never seen: {called, still attached after}.
+JNIEXPORT jbooleanArray JNICALL
+Java_com_quinfell_tandrimo_TandrimoDiagnostics_callHostFromNewThread(JNIEnv* env, jclass,
+                                                                     jstring classPath,
+                                                                     jstring method,
+                                                                     jstring signature,
+                                                                     jbyteArray utf8Argument);
+
+}  // extern "C"

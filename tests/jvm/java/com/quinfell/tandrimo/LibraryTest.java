@@ -1,0 +1,359 @@
+package com.quinfell.tandrimo;
+
+import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
+import java.util.List;
+
+/**
+ * Drives libtandrimo in a real JVM the way the phone host does, with the recording host
+ * classes of this folder, and checks what the host can see.
+ *
+ * <pre>
+ *   java -Xcheck:jni -cp CLASSES com.quinfell.tandrimo.LibraryTest \
+ *        --library libtandrimo.so --assets ASSET_DIR [--without-exit-dialog]
+ * </pre>
+ *
+ * With --without-exit-dialog the classpath puts a host class that lacks showExitDialog
+ * first, and the test checks that the game skips that call and goes on.
+ *
+ * A Java exception left pending by a native is thrown at the call site as soon as the
+ * native returns, so every native call goes through {@link #runs}: an exception there is
+ * one the library let through.
+ */
+public final class LibraryTest {
+    // Not 2:3, so the exact-fit stretch differs between x and y.
+    static final int WIDTH = 720;
+    static final int HEIGHT = 1280;
+
+    static final String HOST = "com/quinfell/tandrimo/Tandrimo";
+    static final String ACTIVITY = "com/quinfell/tandrimo/TandrimoActivity";
+    static final String NO_ARGUMENT = "()V";
+    static final String STRING_ARGUMENT = "(Ljava/lang/String;)V";
+
+    // The title's play button, in design points.
+    static final float PLAY_X = 141.3f;
+    static final float PLAY_Y = 173f;
+
+    private static int failures;
+    private static int surfaceWidth = WIDTH;
+    private static int surfaceHeight = HEIGHT;
+
+    private LibraryTest() {}
+
+    public static void main(String[] args) {
+        String library = null;
+        String assets = null;
+        boolean withoutExitDialog = false;
+        for (int i = 0; i < args.length; ++i) {
+            switch (args[i]) {
+                case "--library" -> library = args[++i];
+                case "--assets" -> assets = args[++i];
+                case "--without-exit-dialog" -> withoutExitDialog = true;
+                default -> throw new IllegalArgumentException("unknown argument " + args[i]);
+            }
+        }
+        if (library == null || assets == null) {
+            System.err.println(
+                "usage: LibraryTest --library PATH --assets DIR [--without-exit-dialog]");
+            System.exit(2);
+        }
+
+        System.load(library);
+        if (withoutExitDialog) {
+            hostWithoutExitDialog(assets);
+        } else {
+            loadEntry();
+            beforeTheSurface();
+            firstSurface(assets);
+            backKeyOnTheTitle();
+            hostMethodThatThrows();
+            playButton();
+            secondSurface();
+            pauseAndResume();
+            malformedTouches();
+            hostStrings();
+            failedLookups();
+            threadTheVmHasNotSeen();
+        }
+
+        System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
+        System.exit(failures == 0 ? 0 : 1);
+    }
+
+    // --- the phone host's runs ----------------------------------------------------------------
+
+    static void loadEntry() {
+        section("the load entry");
+        check(TandrimoDiagnostics.loadedVersion() == 0x00010004,
+              "it reported JNI 1.4 (0x00010004), got 0x"
+                  + Integer.toHexString(TandrimoDiagnostics.loadedVersion()));
+        check(TandrimoDiagnostics.storedVmIsCurrent(), "it stored the VM that loaded the library");
+    }
+
+    static void beforeTheSurface() {
+        section("input before the first surface");
+        check(runs("a frame", TandrimoRenderer::nativeRender), "a frame is harmless");
+        check(runs("the back key", TandrimoRenderer::nativeOnBackPressed),
+              "the back key is harmless");
+        check(runs("a tap", () -> tap(PLAY_X, PLAY_Y)), "a tap is harmless");
+        check(runs("pause", TandrimoRenderer::nativeOnPause), "pause is harmless");
+        check(runs("resume", TandrimoRenderer::nativeOnResume), "resume is harmless");
+        check(TandrimoDiagnostics.sceneName().isEmpty(), "no scene runs yet");
+        check(HostCalls.all().isEmpty(), "no host call was made, got " + HostCalls.all());
+    }
+
+    static void firstSurface(String assets) {
+        section("the first surface");
+        TandrimoDiagnostics.watchNotification("event_come_to_foreground");
+        TandrimoRenderer.nativeSetAssetRoot(assets);
+        check(runs("init", () -> init(WIDTH, HEIGHT)), "nativeInit returns normally");
+        TandrimoRenderer.nativeRender();
+        expectScene("MainScene");
+        check(TandrimoDiagnostics.notificationCount("event_come_to_foreground") == 0,
+              "starting the game is not coming back to the foreground");
+    }
+
+    static void backKeyOnTheTitle() {
+        section("the back key on the title");
+        HostCalls.clear();
+        runs("the back key", TandrimoRenderer::nativeOnBackPressed);
+        expectCalls(List.of(new HostCalls.Call("showExitDialog", null)));
+        expectScene("MainScene");
+    }
+
+    static void hostMethodThatThrows() {
+        section("a host method that throws");
+        HostCalls.clear();
+        HostCalls.failNext("showExitDialog");
+        check(runs("the back key", TandrimoRenderer::nativeOnBackPressed),
+              "the Java exception does not come back out of the library");
+        runs("the back key again", TandrimoRenderer::nativeOnBackPressed);
+        expectCalls(List.of(new HostCalls.Call("showExitDialog", null),
+                            new HostCalls.Call("showExitDialog", null)));
+    }
+
+    static void playButton() {
+        section("the play button");
+        HostCalls.clear();
+        runs("a tap on play", () -> tap(PLAY_X, PLAY_Y));
+        expectScene("Selection");
+        check(HostCalls.count("showChartBoostInterstital", "main") == 1,
+              "patient selection asked once for the \"main\" interstitial, calls: "
+                  + HostCalls.all());
+    }
+
+    static void secondSurface() {
+        section("a second surface");
+        HostCalls.clear();
+        check(runs("init again", () -> init(1080, 1920)), "nativeInit returns normally");
+        for (int i = 0; i < 3; ++i) TandrimoRenderer.nativeRender();
+        expectScene("Selection");
+        check(TandrimoDiagnostics.notificationCount("event_come_to_foreground") == 1,
+              "\"event_come_to_foreground\" was posted once, got "
+                  + TandrimoDiagnostics.notificationCount("event_come_to_foreground"));
+        check(HostCalls.count("showChartBoostInterstital", "main") == 0,
+              "patient selection did not start again, calls: " + HostCalls.all());
+        float[] corner = TandrimoDiagnostics.viewToDesign(540, 1920);
+        check(Math.abs(corner[0] - 320) < 1e-3 && Math.abs(corner[1]) < 1e-3,
+              "touches map onto the new surface: view (540, 1920) is design (320, 0), got "
+                  + Arrays.toString(corner));
+    }
+
+    static void pauseAndResume() {
+        section("pause and resume");
+        TandrimoRenderer.nativeOnPause();
+        long paused = TandrimoDiagnostics.frameCount();
+        for (int i = 0; i < 3; ++i) TandrimoRenderer.nativeRender();
+        check(TandrimoDiagnostics.frameCount() == paused, "no frame runs in the background");
+        TandrimoRenderer.nativeOnResume();
+        TandrimoRenderer.nativeRender();
+        check(TandrimoDiagnostics.frameCount() == paused + 1, "frames run again after resume");
+        expectScene("Selection");
+    }
+
+    static void malformedTouches() {
+        section("touch events the host got wrong");
+        float[] one = {10};
+        check(runs("null ids", () -> TandrimoRenderer.nativeTouchesBegin(null, one, one)),
+              "null ids are dropped");
+        check(runs("null positions",
+                   () -> TandrimoRenderer.nativeTouchesEnd(new int[] {0}, null, one)),
+              "null positions are dropped");
+        check(runs("lengths differ",
+                   () -> TandrimoRenderer.nativeTouchesBegin(new int[] {0, 1}, one, one)),
+              "ids and positions of unequal length are dropped");
+        float[] none = {};
+        check(runs("no fingers", () -> TandrimoRenderer.nativeTouchesMove(new int[0], none, none)),
+              "an event without fingers is harmless");
+        TandrimoRenderer.nativeRender();
+        expectScene("Selection");
+    }
+
+    // --- the host bridge ----------------------------------------------------------------------
+
+    static void hostStrings() {
+        section("strings handed to the host");
+        // The game's text is UTF-8; Java gets exactly those characters, also where the VM's
+        // own "modified UTF-8" would differ (U+0000, characters beyond U+FFFF).
+        String[][] valid = {
+            {"plain ASCII", "https://example.org/privacy?page=4"},
+            {"two-byte characters", "caf\u00e9 \u00fcber"},
+            {"three-byte characters", "\u20ac \u4e2d\u6587"},
+            {"a character beyond U+FFFF", "play \ud83d\ude00 now"},
+            {"an embedded NUL", "a\u0000b"},
+            {"the empty string", ""},
+        };
+        for (String[] c : valid) {
+            HostCalls.clear();
+            boolean called = TandrimoDiagnostics.callHost(ACTIVITY, "openURL", STRING_ARGUMENT,
+                                                          c[1].getBytes(StandardCharsets.UTF_8));
+            check(called && HostCalls.all().equals(List.of(new HostCalls.Call("openURL", c[1]))),
+                  c[0] + " arrives unchanged, calls: " + HostCalls.all());
+        }
+
+        Object[][] invalid = {
+            {"a stray continuation byte", bytes(0x61, 0x80)},
+            {"an overlong '/'", bytes(0xC0, 0xAF)},
+            {"an overlong NUL (the VM's own form)", bytes(0xC0, 0x80)},
+            {"a sequence cut short", bytes(0xE2, 0x82)},
+            {"a sequence cut short at the end", bytes(0x61, 0xF0, 0x9F, 0x98)},
+            {"an encoded surrogate pair", bytes(0xED, 0xA0, 0xBD, 0xED, 0xB8, 0x80)},
+            {"a value beyond U+10FFFF", bytes(0xF4, 0x90, 0x80, 0x80)},
+            {"a byte never in UTF-8", bytes(0x61, 0xFF)},
+        };
+        for (Object[] c : invalid) {
+            HostCalls.clear();
+            boolean[] called = {true};
+            boolean quiet = runs((String) c[0], () -> called[0] = TandrimoDiagnostics.callHost(
+                ACTIVITY, "openURL", STRING_ARGUMENT, (byte[]) c[1]));
+            check(quiet && !called[0] && HostCalls.all().isEmpty(),
+                  c[0] + " is refused and the host is not called, calls: " + HostCalls.all());
+        }
+    }
+
+    static void failedLookups() {
+        section("host calls that cannot be made");
+        Object[][] cases = {
+            {"a missing class", "com/quinfell/tandrimo/NoSuchHost", "openURL", STRING_ARGUMENT,
+             "x"},
+            {"a missing method", HOST, "noSuchService", NO_ARGUMENT, null},
+            {"a method with another signature", HOST, "showExitDialog", STRING_ARGUMENT, "x"},
+            {"an argument the signature has no room for", HOST, "showExitDialog", NO_ARGUMENT, "x"},
+            {"a signature whose argument is missing", HOST, "showChartBoostInterstital",
+             STRING_ARGUMENT, null},
+        };
+        for (Object[] c : cases) {
+            HostCalls.clear();
+            byte[] argument =
+                c[4] == null ? null : ((String) c[4]).getBytes(StandardCharsets.UTF_8);
+            boolean[] called = {true};
+            boolean quiet = runs((String) c[0], () -> called[0] = TandrimoDiagnostics.callHost(
+                (String) c[1], (String) c[2], (String) c[3], argument));
+            check(quiet && !called[0] && HostCalls.all().isEmpty(),
+                  c[0] + ": skipped, nothing left pending, calls: " + HostCalls.all());
+        }
+    }
+
+    static void threadTheVmHasNotSeen() {
+        section("a host call from a thread the VM has not seen");
+        HostCalls.clear();
+        byte[] mid = "mid".getBytes(StandardCharsets.UTF_8);
+        boolean[] result = TandrimoDiagnostics.callHostFromNewThread(
+            HOST, "showChartBoostInterstital", STRING_ARGUMENT, mid);
+        List<HostCalls.Call> expected =
+            List.of(new HostCalls.Call("showChartBoostInterstital", "mid"));
+        check(result[0] && HostCalls.all().equals(expected),
+              "the thread is attached for the call, calls: " + HostCalls.all());
+        check(!result[1], "and detached again afterwards");
+    }
+
+    // --- a host that lacks a method -----------------------------------------------------------
+
+    static void hostWithoutExitDialog(String assets) {
+        section("a host class without showExitDialog");
+        boolean variant = Arrays.stream(Tandrimo.class.getDeclaredMethods())
+                              .noneMatch(m -> m.getName().equals("showExitDialog"));
+        check(variant, "the host class on the classpath really lacks showExitDialog");
+
+        TandrimoRenderer.nativeSetAssetRoot(assets);
+        init(WIDTH, HEIGHT);
+        TandrimoRenderer.nativeRender();
+        expectScene("MainScene");
+
+        HostCalls.clear();
+        check(runs("the back key", TandrimoRenderer::nativeOnBackPressed),
+              "the back key returns normally, no Java exception left pending");
+        check(HostCalls.all().isEmpty(), "nothing was called, calls: " + HostCalls.all());
+        check(!TandrimoDiagnostics.callHost(HOST, "showExitDialog", NO_ARGUMENT, null),
+              "the bridge reports the call as skipped");
+        TandrimoRenderer.nativeRender();
+        expectScene("MainScene");
+
+        // The skipped call leaves the bridge working for the methods that do exist.
+        runs("a tap on play", () -> tap(PLAY_X, PLAY_Y));
+        expectScene("Selection");
+        check(HostCalls.count("showChartBoostInterstital", "main") == 1,
+              "patient selection still reaches the host, calls: " + HostCalls.all());
+    }
+
+    // --- helpers ------------------------------------------------------------------------------
+
+    static void init(int width, int height) {
+        surfaceWidth = width;
+        surfaceHeight = height;
+        TandrimoRenderer.nativeInit(width, height);
+    }
+
+    /** A design point as the host's view reports it: pixels of the surface, origin top left. */
+    static float[] toView(float x, float y) {
+        return new float[] {x * surfaceWidth / 640f, surfaceHeight - y * surfaceHeight / 960f};
+    }
+
+    /** Finger down, a frame, finger up, a frame. */
+    static void tap(float x, float y) {
+        float[] view = toView(x, y);
+        int[] ids = {0};
+        float[] xs = {view[0]};
+        float[] ys = {view[1]};
+        TandrimoRenderer.nativeTouchesBegin(ids, xs, ys);
+        TandrimoRenderer.nativeRender();
+        TandrimoRenderer.nativeTouchesEnd(ids, xs, ys);
+        TandrimoRenderer.nativeRender();
+    }
+
+    static byte[] bytes(int... values) {
+        byte[] b = new byte[values.length];
+        for (int i = 0; i < values.length; ++i) b[i] = (byte) values[i];
+        return b;
+    }
+
+    /** Runs a step; false (and a failure) when a Java exception comes out of it. */
+    static boolean runs(String what, Runnable step) {
+        try {
+            step.run();
+            return true;
+        } catch (Throwable t) {
+            check(false, what + " let a Java exception through: " + t);
+            return false;
+        }
+    }
+
+    static void expectScene(String name) {
+        String running = TandrimoDiagnostics.sceneName();
+        check(name.equals(running), name + " is running, got \"" + running + "\"");
+    }
+
+    static void expectCalls(List<HostCalls.Call> expected) {
+        List<HostCalls.Call> calls = HostCalls.all();
+        check(calls.equals(expected), "host calls " + expected + ", got " + calls);
+    }
+
+    static void section(String name) {
+        System.out.println("-- " + name);
+    }
+
+    static void check(boolean ok, String what) {
+        System.out.println((ok ? "   ok: " : "   FAILED: ") + what);
+        if (!ok) ++failures;
+    }
+}
