@@ -173,19 +173,22 @@ SpriteFrameCache& SpriteFrameCache::instance() {
 }
 
 void SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistPath) {
-    if (!loadedSheets_.emplace(plistPath).second) return;
-    std::string why;
-    auto text = assets::readFile(plistPath, &why);
-    if (!text) {
-        detail::warnOnce("missing sprite sheet: " + std::string(plistPath));
-        return;
+    auto [it, first] = sheets_.try_emplace(std::string(plistPath));
+    if (first) {
+        std::string why;
+        auto text = assets::readFile(plistPath, &why);
+        if (!text) {
+            detail::warnOnce("missing sprite sheet: " + std::string(plistPath));
+            return;
+        }
+        auto sheet = parseSpriteSheet(*text, plistPath, &why);
+        if (!sheet) {
+            detail::warnOnce("bad sprite sheet " + std::string(plistPath) + ": " + why);
+            return;
+        }
+        it->second = std::move(sheet->frames);
     }
-    auto sheet = parseSpriteSheet(*text, plistPath, &why);
-    if (!sheet) {
-        detail::warnOnce("bad sprite sheet " + std::string(plistPath) + ": " + why);
-        return;
-    }
-    for (SpriteFrame& frame : sheet->frames) addSpriteFrame(std::move(frame));
+    for (const SpriteFrame& frame : it->second) addSpriteFrame(frame);
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame frame) {
@@ -200,7 +203,7 @@ const SpriteFrame* SpriteFrameCache::spriteFrameByName(std::string_view name) co
 
 void SpriteFrameCache::clear() {
     frames_.clear();
-    loadedSheets_.clear();
+    sheets_.clear();
 }
 
 }  // namespace tdm

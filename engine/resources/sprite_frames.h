@@ -43,8 +43,10 @@ public:
     static SpriteFrameCache& instance();
 
     // Loads every frame of a sheet into the cache; a missing or malformed sheet warns once
-    // and adds nothing. Asking for the same sheet again is a no-op (until clear()), whether
-    // or not the first attempt worked. A frame name already cached is replaced.
+    // and adds nothing. Frame names are not unique across sheets (several storylines have an
+    // "f1.png"), so asking for a sheet again puts its frames back in front of any other
+    // sheet's of the same name; the file is read only the first time (until clear()).
+    // Pointers to cached frames stay valid until clear().
     void addSpriteFramesWithFile(std::string_view plistPath);
     void addSpriteFrame(SpriteFrame frame);
 
@@ -55,7 +57,8 @@ public:
 
 private:
     detail::StringMap<SpriteFrame> frames_;
-    std::unordered_set<std::string> loadedSheets_;
+    // Every sheet asked for, with its frames; empty when it could not be read.
+    std::unordered_map<std::string, std::vector<SpriteFrame>> sheets_;
 };
 
 }  // namespace tdm

@@ -148,6 +148,21 @@ TEST_F(FrameCacheTest, LoadsASheetOnce) {
     EXPECT_TRUE(warnings.empty());
 }
 
+TEST_F(FrameCacheTest, TheSheetAskedForLastOwnsASharedFrameName) {
+    // Two storylines' stitch sheets both have an "f1.png"; each scene must see its own.
+    write("bone/stitches.plist", sheet(2, {{"f1.png", str("frame", "{{0,0},{140,400}}")}}));
+    write("hand/stitches.plist", sheet(2, {{"f1.png", str("frame", "{{0,0},{300,60}}")}}));
+    cache.addSpriteFramesWithFile("hand/stitches.plist");
+    const SpriteFrame* f1 = cache.spriteFrameByName("f1.png");
+    ASSERT_NE(f1, nullptr);
+    cache.addSpriteFramesWithFile("bone/stitches.plist");
+    EXPECT_EQ(f1->texture, "bone/stitches.png");
+    cache.addSpriteFramesWithFile("hand/stitches.plist");
+    EXPECT_EQ(cache.spriteFrameByName("f1.png"), f1);  // the same frame object, kept valid
+    EXPECT_EQ(f1->texture, "hand/stitches.png");
+    EXPECT_EQ(f1->rect, Rect(0, 0, 300, 60));
+}
+
 TEST_F(FrameCacheTest, MissingOrMalformedSheetAddsNothing) {
     write("bad.plist", sheet(2, {{"good.png", str("frame", "{{0,0},{4,4}}")},
                                  {"bad.png", str("frame", "{{0,0},{4,-4}}")}}));
