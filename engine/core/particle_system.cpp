@@ -36,6 +36,10 @@ ParticleSystem::ParticleSystem(const ParticleConfig& config) : emitter_(config) 
             textureSize_ = *size;
         }
     }
+    if (texture_ == 0) {
+        texture_ = internTexture(kParticleDotTexture);
+        textureSize_ = Size(kParticleDotSize, kParticleDotSize);
+    }
 }
 
 void ParticleSystem::setTotalParticles(int n) {

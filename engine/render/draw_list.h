@@ -15,6 +15,10 @@ namespace tdm {
 // colour quad).
 using TextureId = uint16_t;
 TextureId internTexture(std::string_view path);
+// A texture every backend makes itself rather than loading: the soft round dot particles
+// are drawn with when their file names no image. Its name cannot be an asset path.
+inline constexpr std::string_view kParticleDotTexture = "<particle dot>";
+inline constexpr float kParticleDotSize = 32;
 const std::string& texturePath(TextureId id);
 size_t textureCount();
 

@@ -137,3 +137,16 @@ TEST(EngineSprite, FramesComeFromTheCacheAndChangeTheContentSize) {
     d.wait(1);
     EXPECT_EQ(s->imagePath(), "a.png");
 }
+
+TEST(EngineSprite, ParticlesWithoutAnImageDrawTheBuiltInDot) {
+    Driver d;
+    auto scene = Scene::create();
+    auto smoke = ParticleSystem::createSmoke();
+    smoke->setPosition(320, 480);
+    scene->addChild(smoke);
+    d.bootScene(scene);
+    d.step(30);
+    const DrawList& list = Director::instance().buildDrawList();
+    ASSERT_FALSE(list.quads.empty());
+    for (const DrawQuad& q : list.quads) EXPECT_EQ(texturePath(q.texture), kParticleDotTexture);
+}
