@@ -11,6 +11,10 @@ struct PlayOptions {
     bool fullscreen = false;
     bool mute = false;
     std::string record;
+    // Hidden, for checking the window against headless frames: run `frames` frames of 1/60 s,
+    // write what the window shows to `screenshot`, close.
+    std::string screenshot;
+    int frames = 0;
 };
 int playCommand(const PlayOptions& options);
 
@@ -19,5 +23,12 @@ struct RunOptions {
     std::string script;
 };
 int runCommand(const RunOptions& options);
+
+struct AutoplayOptions {
+    std::string assets;
+    int patient = 0;    // 1 to 4; 0 plays every patient
+    std::string shots;  // a folder for one screenshot per scene reached; empty for none
+};
+int autoplayCommand(const AutoplayOptions& options);
 
 }  // namespace tandrimo::app

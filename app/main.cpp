@@ -2,6 +2,7 @@
 //
 //   tandrimo play      the desktop window
 //   tandrimo run       headless, driven by JSON lines (see the README)
+//   tandrimo autoplay  whole storylines headless, one line per scene
 //   tandrimo assets    make or check an art pack
 #include <CLI/CLI.hpp>
 
@@ -46,11 +47,24 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
     playCmd->add_flag("--mute", play.mute, "no sound");
     playCmd->add_option("--record", play.record, "write the session as a replayable script");
+    playCmd->add_option("--screenshot", play.screenshot)->group("");
+    playCmd->add_option("--frames", play.frames)->group("");
 
     tandrimo::app::RunOptions run;
     auto* runCmd = app.add_subcommand("run", "drive the game headless with JSON lines on stdin");
     addAssets(runCmd);
     runCmd->add_option("--script", run.script, "read commands from this file instead of stdin");
+
+    tandrimo::app::AutoplayOptions autoplay;
+    auto* autoplayCmd =
+        app.add_subcommand("autoplay", "play whole storylines headless, from the title to the end");
+    addAssets(autoplayCmd);
+    auto* patientOpt = autoplayCmd->add_option("--patient", autoplay.patient, "only this patient")
+                           ->check(CLI::Range(1, 4));
+    bool allPatients = false;
+    autoplayCmd->add_flag("--all", allPatients, "every patient (the default)")
+        ->excludes(patientOpt);
+    autoplayCmd->add_option("--shots", autoplay.shots, "write a screenshot of each scene here");
 
     auto* assetsCmd = app.add_subcommand("assets", "make or check an art pack");
     assetsCmd->require_subcommand(1);
@@ -71,6 +85,10 @@ int main(int argc, char** argv) {
     if (runCmd->parsed()) {
         run.assets = assets;
         return tandrimo::app::runCommand(run);
+    }
+    if (autoplayCmd->parsed()) {
+        autoplay.assets = assets;
+        return tandrimo::app::autoplayCommand(autoplay);
     }
     // No subcommand plays, as a double-click would.
     play.assets = assets;

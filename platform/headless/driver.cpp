@@ -92,7 +92,9 @@ void Driver::step(int frames) {
 
 void Driver::wait(double seconds) {
     if (!(seconds > 0)) return;
-    step(static_cast<int>(std::llround(seconds / kFrameSeconds)));
+    // A day of frames at the most: beyond that a caller surely made a mistake.
+    constexpr double kLongestWait = 24 * 60 * 60;
+    step(static_cast<int>(std::llround(std::min(seconds, kLongestWait) / kFrameSeconds)));
 }
 
 void Driver::touches(TouchPhase phase, std::span<const TouchInput> designPoints) {
@@ -140,7 +142,6 @@ void Driver::path(std::span<const Vec2> points) {
         step();
     }
     touch(TouchPhase::Ended, points.back());
-    step();
 }
 
 void Driver::back() {

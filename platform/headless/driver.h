@@ -40,7 +40,8 @@ public:
 
     // --- time --------------------------------------------------------------------------------
     void step(int frames = 1);
-    // Whole frames until `seconds` of simulated time have passed (rounded to the nearest frame).
+    // Whole frames until `seconds` of simulated time have passed (rounded to the nearest frame;
+    // at most a day).
     void wait(double seconds);
     double time() const { return static_cast<double>(frames_) * kFrameSeconds; }
     uint64_t frames() const { return frames_; }
@@ -55,7 +56,8 @@ public:
     void tap(Vec2 p);
     // Began at `from`, `steps` moves along the line (a frame after each), ended at `to`, a frame.
     void drag(Vec2 from, Vec2 to, int steps = 10);
-    // Began at the first point, a move and a frame for each later point, ended at the last.
+    // Began at the first point, a move and a frame for each later point, ended at the last
+    // (no frame after it).
     void path(std::span<const Vec2> points);
     void back();
 

@@ -1,0 +1,42 @@
+// `tandrimo run`: the game headless, driven by JSON lines (docs/run.md).
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+
+#include "app/commands.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/protocol.h"
+
+namespace tandrimo::app {
+
+int runCommand(const RunOptions& options) {
+    std::error_code ec;
+    if (!options.assets.empty() && !std::filesystem::is_directory(options.assets, ec)) {
+        std::cerr << "tandrimo run: no art pack at " << options.assets << "\n";
+        return 2;
+    }
+    std::ifstream script;
+    std::istream* in = &std::cin;
+    if (!options.script.empty()) {
+        script.open(options.script, std::ios::binary);
+        if (!script) {
+            std::cerr << "tandrimo run: cannot read the script " << options.script << "\n";
+            return 2;
+        }
+        in = &script;
+    }
+
+    tdm::headless::DriverOptions driverOptions;
+    driverOptions.assets = options.assets;
+    tdm::headless::Driver driver(driverOptions);
+    driver.bootGame();
+    tdm::headless::Session session(driver);
+    if (!session.run(*in, std::cout)) {
+        std::cerr << "tandrimo run: cannot write the output\n";
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tandrimo::app

@@ -1,0 +1,49 @@
+// Writes a played session as a `tandrimo run` script: the touches, back keys and trips to the
+// background, with the time between them as waits. Replaying the script gives the game the
+// same input at the same frames, so it reaches the same scenes.
+//
+//   ScriptRecorder rec;
+//   rec.frame(dt);                               // after every frame the game ran
+//   rec.touch(TouchPhase::Began, design, id);    // as input reaches the game
+//   rec.save("session.jsonl", &error);
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/director.h"
+
+namespace tdm::headless {
+
+class ScriptRecorder {
+public:
+    // Input, in design points, in the order the game got it.
+    void touch(TouchPhase phase, Vec2 design, int id = 0);
+    void back();
+    void pause();
+    void resume();
+
+    // One frame of `dt` seconds ran. A replay steps whole 1/60 s frames, so the time between
+    // two inputs is written as the number of whole frames it comes to, with the remainder
+    // carried on: frames of any length add up without drift.
+    void frame(double dt);
+
+    // The script so far, one command a line, ending with a wait for the time since the last
+    // input (so a replay also lets the last fade or action run out).
+    std::string script() const;
+    bool save(const std::filesystem::path& file, std::string* error = nullptr) const;
+
+    double seconds() const { return seconds_; }
+
+private:
+    void command(const std::string& line);
+    std::string waitLines(uint64_t frames) const;
+    uint64_t dueFrames() const;
+
+    std::string lines_;
+    double seconds_ = 0;      // played time since the start
+    uint64_t framesOut_ = 0;  // frames already written as waits
+};
+
+}  // namespace tdm::headless
