@@ -1,0 +1,113 @@
+// `tandrimo autoplay`: plays whole storylines headless, from the title to the ending scene, the
+// way the end-to-end tests do, printing one line per scene reached:
+//
+//   $ tandrimo autoplay --patient 1 --shots shots/
+//   patient 1     0.00 s  MainScene       shots/p1-01-MainScene.png
+//   patient 1     0.03 s  Selection       shots/p1-02-Selection.png
+//   ...
+//   patient 1: LastScene reached after 98.40 s of game time
+//
+// A scene that does not do what its walk waits for, or does not hand over in time, ends the run
+// with a message saying so and a non-zero exit status.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/commands.h"
+#include "engine/core/director.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/walkthrough.h"
+#include "platform/sdl/screenshot.h"
+
+namespace tandrimo::app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace walk = tdm::headless::walkthrough;
+
+// Why a screenshot could not be written: the run stops, as the caller asked for every scene.
+class ShotFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string seconds(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%8.2f s", s);
+    return text;
+}
+
+// Plays one patient from the title; false (with the reason on stderr) when it did not end.
+bool playPatient(int patient, const AutoplayOptions& options) {
+    const std::string who = "patient " + std::to_string(patient);
+    std::vector<walk::SceneWalk> scenes = walk::playThrough(patient);
+    if (scenes.empty()) {
+        std::cerr << "tandrimo autoplay: " << who << ": no walkthrough for this storyline yet\n";
+        return false;
+    }
+
+    tdm::headless::DriverOptions driverOptions;
+    driverOptions.assets = options.assets;
+    tdm::headless::Driver d(driverOptions);
+    int reached = 0;
+    auto onScene = [&](const std::string& scene) {
+        ++reached;
+        std::string line = who + seconds(d.time()) + "  " + scene;
+        if (!options.shots.empty()) {
+            char name[128];
+            std::snprintf(name, sizeof name, "p%d-%02d-%s.png", patient, reached, scene.c_str());
+            fs::path shot = fs::path(options.shots) / name;
+            std::string problem;
+            if (!tdm::sdl::renderToPng(tdm::Director::instance().buildDrawList(), shot, &problem))
+                throw ShotFailed("cannot write the screenshot " + shot.string() + ": " + problem);
+            line += std::string(std::max<size_t>(2, 18 - scene.size()), ' ') + shot.string();
+        }
+        std::cout << line << std::endl;
+    };
+
+    try {
+        d.bootGame();
+        walk::play(d, scenes, onScene);
+    } catch (const std::exception& e) {
+        std::cerr << "tandrimo autoplay: " << who << ": " << e.what() << "\n";
+        return false;
+    }
+    std::cout << who << ": " << scenes.back().scene << " reached after" << seconds(d.time())
+              << " of game time" << std::endl;
+    return true;
+}
+
+}  // namespace
+
+int autoplayCommand(const AutoplayOptions& options) {
+    std::error_code ec;
+    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
+        std::cerr << "tandrimo autoplay: no art pack at " << options.assets << "\n";
+        return 2;
+    }
+    if (!options.shots.empty()) {
+        fs::create_directories(options.shots, ec);
+        if (ec || !fs::is_directory(options.shots)) {
+            std::cerr << "tandrimo autoplay: cannot make the screenshot folder " << options.shots
+                      << (ec ? ": " + ec.message() : std::string()) << "\n";
+            return 2;
+        }
+    }
+    if (options.patient < 0 || options.patient > 4) {
+        std::cerr << "tandrimo autoplay: there is no patient " << options.patient << " (1 to 4)\n";
+        return 2;
+    }
+
+    std::vector<int> patients = {1, 2, 3, 4};
+    if (options.patient != 0) patients = {options.patient};
+    bool allEnded = true;
+    // Each patient is a fresh start of the game, as a player's separate launches would be.
+    for (int patient : patients) allEnded = playPatient(patient, options) && allEnded;
+    return allEnded ? 0 : 1;
+}
+
+}  // namespace tandrimo::app
