@@ -2,6 +2,7 @@
 // calls, notifications and warnings, in the order they happened.
 #pragma once
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -30,10 +31,12 @@ struct Event {
 class EventLog {
 public:
     void add(Event e) { events_.push_back(std::move(e)); }
-    const std::vector<Event>& all() const { return events_; }
+    // A deque, so the pointers hostCalls() and effects() hand out stay valid as the game goes
+    // on logging.
+    const std::deque<Event>& all() const { return events_; }
     void clear() { events_.clear(); }
     // Moves the events recorded so far out of the log.
-    std::vector<Event> take() { return std::exchange(events_, {}); }
+    std::deque<Event> take() { return std::exchange(events_, {}); }
 
     size_t count(Event::Kind kind) const;
     // The host calls and effect plays so far, for quick assertions.
@@ -42,7 +45,7 @@ public:
     std::vector<std::string> warnings() const;
 
 private:
-    std::vector<Event> events_;
+    std::deque<Event> events_;
 };
 
 // Records every call; effects get handles 1, 2, 3, ... as a real engine's would be distinct.

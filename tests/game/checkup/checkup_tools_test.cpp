@@ -314,10 +314,12 @@ TEST(CheckUpTools, EcgMarksAtOnceAndFreesTheButtonsWhenTheMachineHasGone) {
     auto sound = room.d.events().effects("sounds/ecgsound.mp3");
     ASSERT_EQ(sound.size(), 1u);
     EXPECT_TRUE(sound[0]->loop);
+    // The log grows as the room plays on: keep the handle, not the event.
+    const unsigned ecgSound = sound[0]->id;
     room.d.wait(0.5);
     EXPECT_NEAR(machine->positionX(), 0.772429f * 640, 0.01f);
     room.d.wait(4.6);
-    EXPECT_FALSE(room.d.audio().isEffectPlaying(sound[0]->id));
+    EXPECT_FALSE(room.d.audio().isEffectPlaying(ecgSound));
     EXPECT_FALSE(room.scene().isToolFree());
     room.d.wait(0.5);
     EXPECT_TRUE(room.scene().isToolFree());

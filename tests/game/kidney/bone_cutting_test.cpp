@@ -121,6 +121,19 @@ TEST(KidneyBoneCutting, PiecesTappedDuringTheRideStayAway) {
     EXPECT_EQ(s.d.sceneName(), "HammerMiniGame");
 }
 
+TEST(KidneyBoneCutting, ThePointerKeepsShowingTheLeftPieceWhenTheRightWentDuringTheRide) {
+    BoneCutting s;
+    s.d.tap(centre(s.cutter));
+    s.d.tap(centre(s.right));
+    s.d.wait(3);
+    EXPECT_EQ(s.pointer->rotation(), -90);
+    EXPECT_TRUE(s.pointer->isVisible());
+    EXPECT_LE(s.pointer->positionX(), 0.258384f * w + 0.5f);
+    EXPECT_GE(s.pointer->positionX(), 0.1041f * w - 0.5f);
+    s.d.tap(centre(s.left));
+    EXPECT_EQ(s.boneSounds(), 2u);
+}
+
 TEST(KidneyBoneCutting, TheCutterRidesOnce) {
     BoneCutting s;
     s.d.tap(centre(s.cutter));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -184,7 +185,7 @@ RefPtr<Scene> hall() {
         "Hall", [](Place& p) { p.back = [] { Director::instance().replaceScene(door()); }; }));
 }
 
-std::vector<std::string> sceneEvents(const std::vector<headless::Event>& events) {
+std::vector<std::string> sceneEvents(const std::deque<headless::Event>& events) {
     std::vector<std::string> names;
     for (const auto& e : events)
         if (e.kind == headless::Event::Kind::Scene) names.push_back(e.name);
