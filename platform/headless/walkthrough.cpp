@@ -34,6 +34,16 @@ void waitForScene(Driver& d, std::string_view scene, double limitSeconds) {
         std::string(scene) + " to start", limitSeconds);
 }
 
+void waitShown(Driver& d, const Node* node, std::string_view what) {
+    waitUntil(
+        d, [&] { return shown(node); }, what);
+}
+
+void expectScene(Driver& d, std::string_view scene) {
+    if (d.sceneName() != scene)
+        throw Stuck("expected " + std::string(scene) + " to run, not " + d.sceneName());
+}
+
 // --- looking -------------------------------------------------------------------------------------
 
 Node* need(Driver& d, std::string_view image, int tag) {
@@ -67,6 +77,22 @@ void slide(Driver& d, Vec2 from, Vec2 to, float stride) {
         d.touch(TouchPhase::Moved, from + (to - from) * k);
         d.step();
     }
+}
+
+Vec2 hold(Driver& d, Vec2 at) {
+    d.touch(TouchPhase::Began, at);
+    d.step();
+    return at;
+}
+
+Vec2 slideTo(Driver& d, Vec2 at, Vec2 to, float stride) {
+    slide(d, at, to, stride);
+    return to;
+}
+
+void release(Driver& d, Vec2 at) {
+    d.touch(TouchPhase::Ended, at);
+    d.step();
 }
 
 // --- the front end -------------------------------------------------------------------------------

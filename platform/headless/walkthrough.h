@@ -37,6 +37,10 @@ void waitUntil(Driver& d, const std::function<bool()>& ready, std::string_view w
                double limitSeconds = kStepSeconds);
 // Until `scene` runs and no transition is under way.
 void waitForScene(Driver& d, std::string_view scene, double limitSeconds = kHandOverSeconds);
+// Until the node and every node above it are visible.
+void waitShown(Driver& d, const Node* node, std::string_view what);
+// Stuck unless `scene` is the one running.
+void expectScene(Driver& d, std::string_view scene);
 
 // --- looking -----------------------------------------------------------------------------------
 
@@ -51,6 +55,12 @@ Vec2 centre(const Node* node);
 
 // A touch already down moves in straight steps of at most `stride` points, a frame after each.
 void slide(Driver& d, Vec2 from, Vec2 to, float stride = 20);
+// A finger goes down at `at` and stays there, a frame passes; returns where it is.
+Vec2 hold(Driver& d, Vec2 at);
+// The finger that is down slides from `at` to `to`; returns where it is now.
+Vec2 slideTo(Driver& d, Vec2 at, Vec2 to, float stride = 20);
+// The finger that is down lifts at `at`, a frame passes.
+void release(Driver& d, Vec2 at);
 
 // --- the scenes --------------------------------------------------------------------------------
 

@@ -17,37 +17,9 @@ Node* nth(Driver& d, std::string_view image, size_t i) {
     return all[i];
 }
 
-void expectScene(Driver& d, std::string_view scene) {
-    if (d.sceneName() != scene)
-        throw Stuck("expected " + std::string(scene) + " to run, not " + d.sceneName());
-}
-
-void waitShown(Driver& d, Node* node, std::string_view what) {
-    waitUntil(
-        d, [&] { return shown(node); }, what);
-}
-
 // A tap that lands where the node stands now.
 void tapOn(Driver& d, Node* node) {
     d.tap(centre(node));
-}
-
-// Puts a finger down on `from` and keeps it there; returns where it is.
-Vec2 hold(Driver& d, Vec2 from) {
-    d.touch(TouchPhase::Began, from);
-    d.step();
-    return from;
-}
-
-// Slides the finger that is down from `at` to `to`; returns where it is now.
-Vec2 slideTo(Driver& d, Vec2 at, Vec2 to, float stride = 20) {
-    slide(d, at, to, stride);
-    return to;
-}
-
-void release(Driver& d, Vec2 at) {
-    d.touch(TouchPhase::Ended, at);
-    d.step();
 }
 
 // Where a finger must be for a screwdriver's working tip, 0.4 of its width left of the finger

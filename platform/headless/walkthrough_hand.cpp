@@ -13,27 +13,6 @@ namespace {
 // Wiping, drawing and rubbing take one step per move, so a walk may need a few hundred moves.
 constexpr int kMaxRubs = 600;
 
-void expectScene(Driver& d, std::string_view scene) {
-    if (d.sceneName() != scene)
-        throw Stuck("expected " + std::string(scene) + " to run, not " + d.sceneName());
-}
-
-Vec2 hold(Driver& d, Vec2 at) {
-    d.touch(TouchPhase::Began, at);
-    d.step();
-    return at;
-}
-
-Vec2 slideTo(Driver& d, Vec2 at, Vec2 to, float stride = 20) {
-    slide(d, at, to, stride);
-    return to;
-}
-
-void release(Driver& d, Vec2 at) {
-    d.touch(TouchPhase::Ended, at);
-    d.step();
-}
-
 // Until the node has come to rest: no move, fade or turn left on it. Tools that pulse while
 // they wait never rest; for those, wait until they stand at their place.
 void waitStill(Driver& d, Node* node, std::string_view what) {

@@ -8,35 +8,9 @@
 namespace tdm::headless::walkthrough::kidney {
 namespace {
 
-void expectScene(Driver& d, std::string_view scene) {
-    if (d.sceneName() != scene)
-        throw Stuck("expected " + std::string(scene) + " to run, not " + d.sceneName());
-}
-
-void waitShown(Driver& d, const Node* node, std::string_view what) {
-    waitUntil(
-        d, [&] { return shown(node); }, what);
-}
-
 void waitStill(Driver& d, const Node* node, std::string_view what) {
     waitUntil(
         d, [&] { return node->numberOfRunningActions() == 0; }, what);
-}
-
-Vec2 hold(Driver& d, Vec2 at) {
-    d.touch(TouchPhase::Began, at);
-    d.step();
-    return at;
-}
-
-Vec2 slideTo(Driver& d, Vec2 at, Vec2 to, float stride = 20) {
-    slide(d, at, to, stride);
-    return to;
-}
-
-void release(Driver& d, Vec2 at) {
-    d.touch(TouchPhase::Ended, at);
-    d.step();
 }
 
 // One move of a finger that is down, to where it already is: a held tool takes it as a move.
