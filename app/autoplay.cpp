@@ -64,7 +64,7 @@ bool playPatient(int patient, const AutoplayOptions& options) {
             std::string problem;
             if (!tdm::sdl::renderToPng(tdm::Director::instance().buildDrawList(), shot, &problem))
                 throw ShotFailed("cannot write the screenshot " + shot.string() + ": " + problem);
-            line += std::string(std::max<size_t>(2, 18 - scene.size()), ' ') + shot.string();
+            line += std::string(scene.size() < 16 ? 18 - scene.size() : 2, ' ') + shot.string();
         }
         std::cout << line << std::endl;
     };

@@ -13,35 +13,11 @@
 namespace tdm::headless::walkthrough::tummy {
 namespace {
 
-void waitShown(Driver& d, const Node* node, std::string_view what) {
-    waitUntil(
-        d, [&] { return shown(node); }, what);
-}
-
-Vec2 hold(Driver& d, Vec2 at) {
-    d.touch(TouchPhase::Began, at);
+// One move of a finger that is down, a point aside of `at`: a held tool takes it as a move.
+Vec2 nudge(Driver& d, Vec2 at) {
+    d.touch(TouchPhase::Moved, at + Vec2(1, 0));
     d.step();
     return at;
-}
-
-Vec2 slideTo(Driver& d, Vec2 at, Vec2 to, float stride = 20) {
-    slide(d, at, to, stride);
-    return to;
-}
-
-void release(Driver& d, Vec2 at) {
-    d.touch(TouchPhase::Ended, at);
-    d.step();
-}
-
-// One move of a finger that is down, a point aside and back on alternate calls.
-Vec2 nudge(Driver& d, Vec2 at) {
-    static float side = 1;
-    side = -side;
-    Vec2 to = at + Vec2(side, 0);
-    d.touch(TouchPhase::Moved, to);
-    d.step();
-    return to;
 }
 
 // The layer's own children showing `image`, in drawing order (tools' tips are left out).

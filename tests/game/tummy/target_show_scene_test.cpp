@@ -154,7 +154,7 @@ TEST(TummyHub, TargetThreePlaysTheInjectionThenTheSplashToTheFlappyGame) {
     EXPECT_TRUE(TargetShowScene::flagtarget1);
     s.d.wait(1.7);
     EXPECT_TRUE(dynamic_cast<tdm::Sprite*>(s.injection)->isFrameDisplayed("6.png"));
-    s.d.wait(0.4);  // 2.2 s after the choice
+    s.d.wait(0.45);  // just past 2.2 s after the choice
     EXPECT_FALSE(s.injection->isVisible());
     EXPECT_TRUE(s.splash->isVisible());
     s.d.wait(1.4);

@@ -155,6 +155,22 @@ TEST(TummyOperation, LiftingMidRubStopsTheLoopAndTouchingAgainRestartsIt) {
     EXPECT_TRUE(s.d.audio().loopingEffects().empty());
 }
 
+TEST(TummyOperation, ASecondFingerOnThePatchLeavesOneRubSoundPlaying) {
+    Operating s;
+    s.d.tap(kButtons);
+    s.d.wait(3.1);
+    Vec2 at = centre(s.patch);
+    s.d.touch(TouchPhase::Began, at, 0);
+    s.d.touch(TouchPhase::Began, at + Vec2(20, 0), 1);
+    s.d.step();
+    EXPECT_EQ(s.played("sounds/rubsound.mp3"), 2u);
+    EXPECT_EQ(s.d.audio().loopingEffects().size(), 1u);
+    s.d.touch(TouchPhase::Ended, at + Vec2(20, 0), 1);
+    s.d.touch(TouchPhase::Ended, at, 0);
+    s.d.step();
+    EXPECT_TRUE(s.d.audio().loopingEffects().empty());
+}
+
 TEST(TummyOperation, RubbingBeforeThePourLeavesTheDropClear) {
     Operating s;
     s.d.tap(kButtons);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,6 +74,12 @@ struct Booted {
     void settle(double seconds = 5) {
         for (int i = 0; i < static_cast<int>(seconds * 60) && d.inTransition(); ++i) d.step();
     }
+};
+
+// What the game will draw: the one generator as a new process has it, stepped on its own copy.
+struct Draws {
+    unsigned short state[3] = {0x330E, 0xABCD, 0x1234};
+    double next() { return static_cast<double>(nrand48(state)) / 2147483648.0; }
 };
 
 inline Vec2 centre(const Node* n) {
