@@ -1,6 +1,7 @@
 // The subcommands of the tandrimo program.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace tandrimo::app {
@@ -30,5 +31,27 @@ struct AutoplayOptions {
     std::string shots;  // a folder for one screenshot per scene reached; empty for none
 };
 int autoplayCommand(const AutoplayOptions& options);
+
+struct BenchOptions {
+    std::string assets;
+    bool quick = false;  // a few samples of everything: that it runs, not what it measures
+    bool peer = true;    // the many-sprites comparison (needs a display)
+    // Hidden: the probes `tandrimo bench` runs as child processes of its own.
+    std::string child;  // "first-frame" or "routes"
+    int patient = 0;    // for "routes": 0 plays all four
+    int drawEvery = 10;
+};
+int benchCommand(const BenchOptions& options);
+
+struct MonkeyOptions {
+    std::string assets;
+    int events = 1000;  // per scene
+    uint64_t seed = 1;
+    std::string scene;            // where to release it; empty: the title scene
+    bool all = false;             // every scene the walkthroughs reach
+    bool trace = false;           // print every event
+    bool allowBadAssets = false;  // a broken pack's "bad ..." warnings are no violation
+};
+int monkeyCommand(const MonkeyOptions& options);
 
 }  // namespace tandrimo::app

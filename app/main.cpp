@@ -3,7 +3,9 @@
 //   tandrimo play      the desktop window
 //   tandrimo run       headless, driven by JSON lines (see the README)
 //   tandrimo autoplay  whole storylines headless, one line per scene
+//   tandrimo monkey    random play in every scene, checking the game after each event
 //   tandrimo assets    make or check an art pack
+//   tandrimo bench     performance against the frame budget and a peer library
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -66,6 +68,30 @@ int main(int argc, char** argv) {
         ->excludes(patientOpt);
     autoplayCmd->add_option("--shots", autoplay.shots, "write a screenshot of each scene here");
 
+    tandrimo::app::MonkeyOptions monkey;
+    auto* monkeyCmd =
+        app.add_subcommand("monkey", "random play headless, checked after every event");
+    addAssets(monkeyCmd);
+    monkeyCmd->add_option("--events", monkey.events, "events per scene")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    monkeyCmd->add_option("--seed", monkey.seed, "the monkey's own seed")->capture_default_str();
+    auto* sceneOpt = monkeyCmd->add_option("--scene", monkey.scene, "release it in this scene");
+    monkeyCmd->add_flag("--all", monkey.all, "every scene the walkthroughs reach")
+        ->excludes(sceneOpt);
+    monkeyCmd->add_flag("--trace", monkey.trace, "print every event");
+    monkeyCmd->add_flag("--allow-bad-assets", monkey.allowBadAssets,
+                        "broken art files are no violation (for damaged packs)");
+
+    tandrimo::app::BenchOptions bench;
+    auto* benchCmd = app.add_subcommand("bench", "measure frame costs, speed, start-up and memory");
+    addAssets(benchCmd);
+    benchCmd->add_flag("--quick", bench.quick, "a few samples of each, to see that it runs");
+    benchCmd->add_flag("!--no-peer", bench.peer, "leave out the many-sprites comparison");
+    benchCmd->add_option("--child", bench.child)->group("");
+    benchCmd->add_option("--patient", bench.patient)->group("");
+    benchCmd->add_option("--draw-every", bench.drawEvery)->group("");
+
     auto* assetsCmd = app.add_subcommand("assets", "make or check an art pack");
     assetsCmd->require_subcommand(1);
     std::string manifest, dir;
@@ -89,6 +115,14 @@ int main(int argc, char** argv) {
     if (autoplayCmd->parsed()) {
         autoplay.assets = assets;
         return tandrimo::app::autoplayCommand(autoplay);
+    }
+    if (monkeyCmd->parsed()) {
+        monkey.assets = assets;
+        return tandrimo::app::monkeyCommand(monkey);
+    }
+    if (benchCmd->parsed()) {
+        bench.assets = assets;
+        return tandrimo::app::benchCommand(bench);
     }
     // No subcommand plays, as a double-click would.
     play.assets = assets;

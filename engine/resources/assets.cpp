@@ -55,12 +55,15 @@ const std::filesystem::path& root() {
     return rootPath();
 }
 
+bool checkInside(std::string_view path) {
+    if (staysInside(path)) return true;
+    std::string message = "asset path outside the asset root: " + std::string(path);
+    log::warnOnce(message, message);
+    return false;
+}
+
 std::optional<std::filesystem::path> resolve(std::string_view path) {
-    if (!staysInside(path)) {
-        std::string message = "asset path outside the asset root: " + std::string(path);
-        log::warnOnce(message, message);
-        return std::nullopt;
-    }
+    if (!checkInside(path)) return std::nullopt;
     std::filesystem::path file = rootPath() / std::filesystem::path(path).lexically_normal();
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;

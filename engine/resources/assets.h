@@ -18,6 +18,12 @@ const std::filesystem::path& root();
 // written (case matters). A refused path warns once: "asset path outside the asset root: PATH".
 std::optional<std::filesystem::path> resolve(std::string_view path);
 
+// Whether a path stays inside the root, whether or not the file exists. A path that does not
+// warns as resolve() does: loaders check the files an asset names with this when they load it,
+// so a pack that names a file outside is reported at once, and not only when (and where) the
+// named file is first opened.
+bool checkInside(std::string_view path);
+
 // The whole file, or nothing (with the reason in *error) when it cannot be read.
 std::optional<std::string> readFile(std::string_view path, std::string* error = nullptr);
 

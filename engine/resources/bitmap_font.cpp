@@ -187,6 +187,12 @@ std::optional<BitmapFont> parseBitmapFont(std::string_view text, std::string_vie
         if (pageCount < 0) why = "no common line";
         for (std::size_t i = 0; i < font.pages.size() && why.empty(); ++i)
             if (font.pages[i].empty()) why = "page " + std::to_string(i) + " has no file";
+        // A glyph is checked against the page count known when it is read; a later common line
+        // can still lower that count.
+        for (const auto& [id, glyph] : font.glyphs) {
+            if (why.empty() && static_cast<std::size_t>(glyph.page) >= font.pages.size())
+                why = "glyph " + std::to_string(id) + " on a page that does not exist";
+        }
     }
     if (!why.empty()) {
         if (error) *error = lineNo > 0 ? "line " + std::to_string(lineNo) + ": " + why : why;
@@ -248,6 +254,9 @@ const BitmapFont* loadBitmapFont(std::string_view fntPath) {
         if (auto text = assets::readFile(fntPath, &why)) {
             font = parseBitmapFont(*text, fntPath, &why);
             if (!font) detail::warnOnce("bad font " + std::string(fntPath) + ": " + why);
+            // Refused when drawn; reported now.
+            if (font)
+                for (const std::string& page : font->pages) assets::checkInside(page);
         } else {
             detail::warnOnce("missing font: " + std::string(fntPath));
         }

@@ -186,6 +186,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistPath) {
             detail::warnOnce("bad sprite sheet " + std::string(plistPath) + ": " + why);
             return;
         }
+        // Refused when drawn; reported now.
+        assets::checkInside(sheet->texture);
         it->second = std::move(sheet->frames);
     }
     for (const SpriteFrame& frame : it->second) addSpriteFrame(frame);

@@ -1,0 +1,175 @@
+// `tandrimo monkey`: releases a monkey (platform/headless/monkey.h) in one scene or, with --all,
+// in every scene the walkthroughs reach, and prints one line per scene:
+//
+//   $ tandrimo monkey --all --events 2000 --seed 1
+//   scene                  events  changes     simulated   peak RSS
+//   MainScene                2000       12     3302.41 s    31.4 MB
+//   ...
+//
+// The first broken invariant ends the run with what broke, the event that broke it and the
+// command that replays it; the exit status is then 1. A scene that cannot be reached (its walk got
+// stuck) is reported, the other scenes still run, and the exit status is 2.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "app/commands.h"
+#include "platform/headless/driver.h"
+#include "platform/headless/monkey.h"
+#include "platform/headless/walkthrough.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+namespace tandrimo::app {
+namespace {
+
+namespace fs = std::filesystem;
+namespace hl = tdm::headless;
+
+// Where the run is, written before every event, so that a crash (a signal, or a sanitizer
+// stopping the process) can still say which event to replay.
+char crashNote[512];
+
+void writeCrashNote() {
+    if (crashNote[0] != '\0') {
+        ssize_t ignored = ::write(STDERR_FILENO, crashNote, std::strlen(crashNote));
+        (void)ignored;
+    }
+}
+
+extern "C" void onFatalSignal(int signal) {
+    writeCrashNote();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+void watchForCrashes() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers catch the signals themselves and report before dying.
+    __sanitizer_set_death_callback(writeCrashNote);
+#else
+    for (int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) std::signal(s, onFatalSignal);
+#endif
+}
+
+std::string replayCommand(const std::string& scene, uint64_t seed, int events) {
+    return "tandrimo monkey --scene " + scene + " --seed " + std::to_string(seed) + " --events " +
+           std::to_string(events) + " --trace";
+}
+
+std::string row(const std::string& scene, int events, int changes, double seconds, size_t bytes) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%-22s %7d %8d %11.2f s %7.1f MB", scene.c_str(), events,
+                  changes, seconds, static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+}  // namespace
+
+int monkeyCommand(const MonkeyOptions& options) {
+    std::error_code ec;
+    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
+        std::cerr << "tandrimo monkey: no art pack at " << options.assets << "\n";
+        return 2;
+    }
+    if (options.events < 0) {
+        std::cerr << "tandrimo monkey: --events must not be negative\n";
+        return 2;
+    }
+
+    std::vector<hl::SceneStop> stops;
+    if (options.all) {
+        stops = hl::scenesToVisit();
+        if (stops.empty()) {
+            std::cerr << "tandrimo monkey: no walkthrough reaches any scene\n";
+            return 2;
+        }
+    } else {
+        const std::string name = options.scene.empty() ? "MainScene" : options.scene;
+        auto stop = hl::findStop(name);
+        if (!stop) {
+            std::cerr << "tandrimo monkey: no walkthrough reaches a scene called " << name
+                      << "; these can be reached:";
+            for (const hl::SceneStop& s : hl::scenesToVisit()) std::cerr << " " << s.scene;
+            std::cerr << "\n";
+            return 2;
+        }
+        stops = {*stop};
+    }
+
+    watchForCrashes();
+    std::cout << "monkey: seed " << options.seed << ", " << options.events << " events per scene\n"
+              << "scene                   events  changes     simulated   peak RSS" << std::endl;
+
+    int unreachable = 0, totalEvents = 0, totalChanges = 0;
+    double totalSeconds = 0;
+    size_t peak = 0;
+    for (const hl::SceneStop& stop : stops) {
+        hl::DriverOptions driverOptions;
+        driverOptions.assets = options.assets;
+        hl::Driver d(driverOptions);
+        try {
+            hl::walkToScene(d, stop);
+        } catch (const std::exception& e) {
+            std::cerr << "tandrimo monkey: cannot reach " << stop.scene << " (patient "
+                      << stop.patient << "'s walk): " << e.what() << "\n";
+            ++unreachable;
+            continue;
+        }
+
+        hl::MonkeyRun run;
+        run.seed = options.seed;
+        run.events = options.events;
+        if (options.allowBadAssets) run.allowed = hl::isAssetWarning;
+        run.onEvent = [&](int index, const hl::MonkeyEvent& e) {
+            std::string sent = hl::describe(e);
+            std::snprintf(crashNote, sizeof crashNote,
+                          "\ntandrimo monkey: crashed in event %d (%s), released in %s with seed "
+                          "%llu\n  replay: %s\n",
+                          index, sent.c_str(), stop.scene.c_str(),
+                          static_cast<unsigned long long>(options.seed),
+                          replayCommand(stop.scene, options.seed, index).c_str());
+            if (options.trace)
+                std::cout << "  " << index << "  " << d.sceneName() << "  " << sent << std::endl;
+        };
+        hl::MonkeyReport r = hl::releaseMonkey(d, run);
+        crashNote[0] = '\0';
+
+        std::cout << row(stop.scene, r.events, r.sceneChanges, r.simulatedSeconds,
+                         r.peakResidentBytes)
+                  << std::endl;
+        totalEvents += r.events;
+        totalChanges += r.sceneChanges;
+        totalSeconds += r.simulatedSeconds;
+        peak = std::max(peak, r.peakResidentBytes);
+        if (r.violation) {
+            const hl::MonkeyViolation& v = *r.violation;
+            std::cerr << "tandrimo monkey: " << v.what << "\n";
+            if (v.event == 0)
+                std::cerr << "  on the walk to " << stop.scene << ", before the first event\n";
+            else
+                std::cerr << "  in " << v.scene << " after event " << v.event << " (" << v.sent
+                          << "), released in " << stop.scene << " with seed " << options.seed
+                          << "\n";
+            std::cerr << "  replay: " << replayCommand(stop.scene, options.seed, v.event) << "\n";
+            return 1;
+        }
+    }
+
+    if (stops.size() > 1)
+        std::cout << row("all " + std::to_string(stops.size() - unreachable) + " scenes",
+                         totalEvents, totalChanges, totalSeconds, peak)
+                  << std::endl;
+    return unreachable > 0 ? 2 : 0;
+}
+
+}  // namespace tandrimo::app

@@ -1,0 +1,175 @@
+// The monkey itself: its stream replays exactly, its checks catch what they are there to catch,
+// and its walks reach every scene the routes name.
+#include "platform/headless/monkey.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "game/checkup/xray.h"
+#include "game/frontend/last_scene.h"
+#include "game/frontend/main_scene.h"
+#include "game/frontend/selection.h"
+#include "game/shell/progress.h"
+#include "game/shell/routes.h"
+#include "platform/headless/walkthrough.h"
+
+using namespace tdm;
+using namespace tdm::headless;
+
+namespace {
+
+struct Trace {
+    MonkeyReport report;
+    std::vector<std::string> events;
+};
+
+Trace runIn(const std::string& scene, uint64_t seed, int events) {
+    Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+    walkToScene(d, *findStop(scene));
+    Trace t;
+    MonkeyRun run;
+    run.seed = seed;
+    run.events = events;
+    run.onEvent = [&](int, const MonkeyEvent& e) { t.events.push_back(describe(e)); };
+    t.report = releaseMonkey(d, run);
+    return t;
+}
+
+TEST(Monkey, ASeedReplaysTheSameRunAndAnotherSeedDoesNot) {
+    Trace a = runIn("Selection", 11, 300), b = runIn("Selection", 11, 300);
+    Trace c = runIn("Selection", 12, 300);
+    ASSERT_FALSE(a.report.violation) << a.report.violation->what;
+    EXPECT_EQ(a.events, b.events);
+    EXPECT_EQ(a.report.sceneChanges, b.report.sceneChanges);
+    EXPECT_EQ(a.report.simulatedSeconds, b.report.simulatedSeconds);
+    EXPECT_NE(a.events, c.events);
+    // Every kind of event turns up in a few hundred.
+    for (const char* kind : {"tap ", "drag ", "path of ", " fingers at ", "back key",
+                             "background for ", "new surface ", "wait "}) {
+        bool seen = false;
+        for (const std::string& e : a.events) seen = seen || e.find(kind) != std::string::npos;
+        EXPECT_TRUE(seen) << kind;
+    }
+}
+
+TEST(Monkey, StreamsDifferFromSceneToSceneForOneSeed) {
+    EXPECT_NE(streamSeed(1, "Selection"), streamSeed(1, "MainScene"));
+    EXPECT_EQ(streamSeed(1, "Selection"), streamSeed(1, "Selection"));
+}
+
+// Each case breaks one invariant in a game that has just started on its title scene.
+TEST(MonkeyWatch, CatchesEachBrokenInvariant) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+        const char* expected;  // part of the complaint; empty when all is well
+    };
+    const Case cases[] = {
+        {"a route", [] { tandrimo::routes::mainToSelection(); }, ""},
+        {"no route", [] { Director::instance().replaceScene(tandrimo::LastScene::scene()); },
+         "MainScene -> LastScene is not a route"},
+        {"the wrong fade",
+         [] { Director::instance().replaceScene(tandrimo::Selection::scene(), 0.5f); }, "faded"},
+        {"missing art", [] { log::warn("missing image: a.png"); }, ""},
+        {"another warning", [] { log::warn("CheckUpScene: no patient chosen"); },
+         "warning: CheckUpScene"},
+        {"abc", [] { tandrimo::abc = 2; }, "abc = 2"},
+        {"patient", [] { tandrimo::Selection::charSelected = 5; }, "charSelected = 5"},
+        {"stitch point", [] { tandrimo::stichingpointindex = 10; }, "stichingpointindex"},
+        {"handle", [] { tandrimo::rubsound = -1; }, "rubsound"},
+        {"x-ray window",
+         [] {
+             tandrimo::Xray::point = {60, 700};
+         },
+         "Xray::point"},
+        {"two layers",
+         [] {
+             // Named after its first layer: a route, so only the second layer is wrong.
+             auto scene = Scene::create();
+             scene->addChild(tandrimo::Selection::create(), 0);
+             scene->addChild(tandrimo::MainScene::create(), 0);
+             Director::instance().replaceScene(scene);
+         },
+         "2 scene layers"},
+    };
+    for (const Case& c : cases) {
+        Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+        d.bootGame();
+        d.step();
+        d.events().clear();
+        MonkeyWatch watch(d, "MainScene");
+        c.breakIt();
+        d.step(2);
+        auto problem = watch.check();
+        if (*c.expected == '\0') {
+            EXPECT_FALSE(problem) << c.name << ": " << *problem;
+        } else {
+            ASSERT_TRUE(problem) << c.name;
+            EXPECT_NE(problem->find(c.expected), std::string::npos) << c.name << ": " << *problem;
+        }
+    }
+}
+
+TEST(MonkeyWatch, APatientOnceChosenStaysChosen) {
+    Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+    d.bootGame();
+    d.step();
+    d.events().clear();
+    MonkeyWatch watch(d, "MainScene");
+    tandrimo::Selection::charSelected = 3;
+    EXPECT_FALSE(watch.check());
+    tandrimo::Selection::charSelected = 0;
+    auto problem = watch.check();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find("back to 0"), std::string::npos) << *problem;
+}
+
+TEST(Monkey, StopsAtTheEventThatBrokeSomethingAndSaysWhich) {
+    Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+    walkToScene(d, *findStop("MainScene"));
+    MonkeyRun run;
+    run.events = 50;
+    std::string fifth;
+    run.onEvent = [&](int i, const MonkeyEvent& e) {
+        if (i == 5) {
+            tandrimo::abc = 7;
+            fifth = describe(e);
+        }
+    };
+    MonkeyReport r = releaseMonkey(d, run);
+    ASSERT_TRUE(r.violation);
+    EXPECT_EQ(r.violation->event, 5);
+    EXPECT_EQ(r.events, 5);
+    EXPECT_EQ(r.violation->sent, fifth);
+    EXPECT_NE(r.violation->what.find("abc = 7"), std::string::npos) << r.violation->what;
+}
+
+TEST(Monkey, TheWalksReachEveryScene) {
+    // --all releases the monkey wherever the walks get; a scene that no walk reaches would never
+    // be tried.
+    std::set<std::string> reached;
+    for (const SceneStop& s : scenesToVisit()) reached.insert(s.scene);
+    for (const tandrimo::routes::Route& r : tandrimo::routes::table()) {
+        EXPECT_TRUE(reached.count(std::string(r.from))) << r.from;
+        EXPECT_TRUE(reached.count(std::string(r.to))) << r.to;
+    }
+}
+
+TEST(Monkey, WalksStopInTheSceneAsked) {
+    for (const char* scene : {"CheckUpScene", "TargetShowScene", "LastScene"}) {
+        auto stop = findStop(scene);
+        ASSERT_TRUE(stop) << scene;
+        Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+        walkToScene(d, *stop);
+        EXPECT_EQ(d.sceneName(), scene);
+        EXPECT_FALSE(d.inTransition());
+    }
+    EXPECT_FALSE(findStop("NoSuchScene"));
+}
+
+}  // namespace
