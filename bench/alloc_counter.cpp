@@ -1,21 +1,53 @@
 #include "bench/alloc_counter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 namespace {
 std::atomic<uint64_t> allocations{0};
+std::atomic<bool> tracing{false};
+thread_local bool inTrace = false;
+
+void counted() {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!tracing.load(std::memory_order_relaxed) || inTrace) return;
+    inTrace = true;
+    void* frames[40];
+    int n = backtrace(frames, 40);
+    backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, STDERR_FILENO);
+    static const char gap[] = "\n";
+    [[maybe_unused]] ssize_t w = write(STDERR_FILENO, gap, 1);
+    inTrace = false;
 }
+}  // namespace
 
 namespace tdm::bench {
+
 uint64_t allocationCount() {
     return allocations.load(std::memory_order_relaxed);
 }
+
+void traceAllocations(bool on) {
+    if (on) {
+        // The first backtrace loads the unwinder, which allocates: not while counting.
+        void* frame[1];
+        inTrace = true;
+        backtrace(frame, 1);
+        inTrace = false;
+    }
+    tracing.store(on, std::memory_order_relaxed);
+}
+
 }  // namespace tdm::bench
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer owns malloc; only C++ allocations can be counted there.
 void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
+    counted();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
@@ -34,3 +66,46 @@ void operator delete(void* p, std::size_t) noexcept {
 void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
+#else
+// glibc lets a program replace malloc; these count and hand over to glibc's own allocator, so
+// every allocation of the process, whoever makes it, goes through here.
+extern "C" {
+void* __libc_malloc(size_t size);
+void* __libc_calloc(size_t n, size_t size);
+void* __libc_realloc(void* p, size_t size);
+void* __libc_memalign(size_t alignment, size_t size);
+void __libc_free(void* p);
+
+void* malloc(size_t size) noexcept {
+    counted();
+    return __libc_malloc(size);
+}
+void* calloc(size_t n, size_t size) noexcept {
+    counted();
+    return __libc_calloc(n, size);
+}
+void* realloc(void* p, size_t size) noexcept {
+    counted();
+    return __libc_realloc(p, size);
+}
+void free(void* p) noexcept {
+    __libc_free(p);
+}
+void* memalign(size_t alignment, size_t size) noexcept {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+void* aligned_alloc(size_t alignment, size_t size) noexcept {
+    counted();
+    return __libc_memalign(alignment, size);
+}
+int posix_memalign(void** out, size_t alignment, size_t size) noexcept {
+    if (alignment < sizeof(void*) || (alignment & (alignment - 1)) != 0) return 22;  // EINVAL
+    counted();
+    void* p = __libc_memalign(alignment, size);
+    if (!p) return 12;  // ENOMEM
+    *out = p;
+    return 0;
+}
+}
+#endif

@@ -1,8 +1,16 @@
-// Counts heap allocations in the benchmark binary (it replaces the global operator new).
+// Counts heap allocations in the benchmark programs: every malloc, calloc, realloc and aligned
+// allocation of the process, C++ `new` (which goes through malloc) and C libraries (SDL) alike.
+// Only bench-only binaries link it; the tandrimo program never does.
 #pragma once
 
 #include <cstdint>
 
 namespace tdm::bench {
+
 uint64_t allocationCount();
-}
+
+// While on, each allocation also writes its call stack to standard error (a line per frame,
+// then a blank line): where a frame that should not allocate does.
+void traceAllocations(bool on);
+
+}  // namespace tdm::bench

@@ -155,6 +155,9 @@ void SdlRenderer::render(const DrawList& list) {
     uint16_t batchClip = 0;
     int unused[4];
     for (const DrawQuad& q : list.quads) {
+        // A faded-out sprite shows nothing, and SDL's software path would still blend it pixel
+        // by pixel.
+        if (q.color.a == 0) continue;
         if (q.clip != 0 &&
             (q.clip >= list.clips.size() || !clipToPixels(list.clips[q.clip], unused)))
             continue;

@@ -1,0 +1,164 @@
+#include "bench/lib/frame_costs.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "bench/lib/routes.h"
+#include "bench/lib/stats.h"
+#include "engine/core/director.h"
+#include "platform/headless/driver.h"
+#include "platform/sdl/screenshot.h"
+
+namespace tdm::bench {
+namespace {
+
+size_t runningActions(const Node* node) {
+    size_t n = node->numberOfRunningActions();
+    for (const auto& child : node->children()) n += runningActions(child.get());
+    return n;
+}
+
+bool busier(const BusyMoment& a, const BusyMoment& b) {
+    return a.quads != b.quads ? a.quads > b.quads : a.actions > b.actions;
+}
+
+// Thrown from the frame watch to leave the walk at the frame asked for. Not a std::exception,
+// so nothing on the way out mistakes it for a walk that went wrong.
+struct Arrived {};
+
+}  // namespace
+
+Survey surveyBusiestMoments(const std::filesystem::path& assets) {
+    Survey survey;
+    for (int patient = 1; patient <= kPatients; ++patient) {
+        headless::Driver d({.assets = assets});
+        std::string current;
+        std::vector<std::pair<std::string, int>> visits;
+        FrameWatch watch([&](const DrawList& list) {
+            Director& director = Director::instance();
+            Scene* scene = director.runningScene();
+            if (!scene) return;
+            std::string name(scene->className());
+            auto visit = std::find_if(visits.begin(), visits.end(),
+                                      [&](const auto& v) { return v.first == name; });
+            if (visit == visits.end()) visit = visits.insert(visits.end(), {name, 0});
+            if (name != current) {
+                current = name;
+                ++visit->second;
+            }
+            // A fade shows one scene darkened or the other: neither at work as itself.
+            if (director.isInTransition()) return;
+            BusyMoment here{name,
+                            patient,
+                            visit->second,
+                            director.frameCount(),
+                            list.quads.size(),
+                            runningActions(scene)};
+            auto known = std::find_if(survey.moments.begin(), survey.moments.end(),
+                                      [&](const BusyMoment& m) { return m.scene == name; });
+            if (known == survey.moments.end())
+                survey.moments.push_back(here);
+            else if (busier(here, *known))
+                *known = here;
+        });
+        std::string problem = playRoute(d, patient, &watch);
+        if (!problem.empty()) survey.problems.push_back(problem);
+        survey.gameSeconds += d.time();
+    }
+    return survey;
+}
+
+FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment& at,
+                           const FrameCostOptions& options) {
+    FrameCost cost;
+    cost.at = at;
+    auto allocations = [&]() -> uint64_t {
+        return options.allocations ? options.allocations() : 0;
+    };
+    const float dt = static_cast<float>(headless::Driver::kFrameSeconds);
+    std::vector<double> engine, list, raster, draw;
+    // Room for every sample up front: the bookkeeping must not allocate between the counts.
+    const size_t samples = static_cast<size_t>(std::max(1, options.repeats) * options.frames);
+    for (auto* v : {&engine, &list, &raster, &draw}) v->reserve(samples);
+    uint64_t engineAllocations = 0, drawAllocations = 0, counted = 0;
+
+    for (int repeat = 0; repeat < std::max(1, options.repeats); ++repeat) {
+        headless::Driver d({.assets = assets});
+        sdl::SoftwareCanvas canvas;
+        if (!canvas.ok()) {
+            cost.problem = canvas.error();
+            return cost;
+        }
+        bool arrived = false;
+        FrameWatch watch([&](const DrawList&) {
+            if (Director::instance().frameCount() == at.frame) throw Arrived{};
+        });
+        std::string problem;
+        try {
+            problem = playRoute(d, at.patient, &watch);
+        } catch (const Arrived&) {
+            arrived = true;
+        }
+        if (!arrived || d.sceneName() != at.scene) {
+            cost.problem = "patient " + std::to_string(at.patient) + "'s route did not come to " +
+                           at.scene + " at frame " + std::to_string(at.frame) +
+                           (problem.empty() ? "" : ": " + problem);
+            return cost;
+        }
+
+        Director& director = Director::instance();
+        // Textures load the first time a quad needs them: that is not what a frame costs.
+        canvas.render(director.buildDrawList());
+        canvas.render(director.buildDrawList());
+        if (repeat == 0) cost.batches = canvas.renderer()->lastBatchCount();
+
+        // The measured frames end where the scene hands over: those are another scene's.
+        // (Looked at without making a string: the check sits between counted allocations.)
+        auto stillHere = [&] {
+            const Scene* scene = director.runningScene();
+            return scene && scene->className() == at.scene && !director.isInTransition();
+        };
+        for (int i = 0; i < options.warmup && stillHere(); ++i) {
+            director.mainLoop(dt);
+            canvas.render(director.buildDrawList());
+        }
+        if (options.counting) options.counting(true);
+        for (int i = 0; i < options.frames && stillHere(); ++i) {
+            uint64_t a0 = allocations();
+            Clock::time_point t0 = Clock::now();
+            director.mainLoop(dt);
+            Clock::time_point t1 = Clock::now();
+            uint64_t a1 = allocations();
+            if (!stillHere()) break;
+            Clock::time_point t2 = Clock::now();
+            const DrawList& frame = director.buildDrawList();
+            Clock::time_point t3 = Clock::now();
+            canvas.render(frame);
+            Clock::time_point t4 = Clock::now();
+            uint64_t a2 = allocations();
+            engine.push_back(millisecondsSince(t0, t1));
+            list.push_back(millisecondsSince(t2, t3));
+            raster.push_back(millisecondsSince(t3, t4));
+            draw.push_back(millisecondsSince(t2, t4));
+            engineAllocations += a1 - a0;
+            drawAllocations += a2 - a1;
+            ++counted;
+        }
+        if (options.counting) options.counting(false);
+    }
+
+    cost.samples = static_cast<int>(counted);
+    cost.engineMs = median(engine);
+    cost.listMs = median(list);
+    cost.rasterMs = median(raster);
+    cost.drawMs = median(draw);
+    if (options.allocations && counted > 0) {
+        cost.engineAllocations =
+            static_cast<double>(engineAllocations) / static_cast<double>(counted);
+        cost.drawAllocations = static_cast<double>(drawAllocations) / static_cast<double>(counted);
+    }
+    if (counted == 0) cost.problem = at.scene + " handed over before a frame could be measured";
+    return cost;
+}
+
+}  // namespace tdm::bench
