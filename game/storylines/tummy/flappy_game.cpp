@@ -79,9 +79,9 @@ void FlappyGame::setupScene() {
     const Vec2 starAt[3] = {
         {0.322168f * w, 0.057949f * h}, {0.5f * w, 0.057949f * h}, {0.680951f * w, 0.057949f * h}};
     for (size_t i = 0; i < 3; ++i)
-        filledStars[i] = add(sprite("flappy_scene/common/star1.png").at(starAt[i]).z(3));
+        stars.filled[i] = add(sprite("flappy_scene/common/star1.png").at(starAt[i]).z(3));
     for (size_t i = 0; i < 3; ++i)
-        emptyStars[i] = add(sprite("flappy_scene/common/star2.png").at(starAt[i]).z(3));
+        stars.empty[i] = add(sprite("flappy_scene/common/star2.png").at(starAt[i]).z(3));
     // Never shown; its corner only keeps taps there from making the capsule jump.
     nextButton = add(sprite("flappy_scene/next.png").at(0.875943f * w, 0.833078f * h).hidden());
     createActions();
@@ -207,12 +207,9 @@ void FlappyGame::playgameoversound() {
 // --- the rating ----------------------------------------------------------------------------------
 
 void FlappyGame::showGUI() {
-    int stars = score <= 4 ? 0 : score <= 8 ? 1 : score <= 12 ? 2 : 3;
-    for (int i = 0; i < 3; ++i) {
-        filledStars[static_cast<size_t>(i)]->setVisible(i < stars);
-        emptyStars[static_cast<size_t>(i)]->setVisible(i >= stars);
-    }
-    if (stars > 0) celebration->resetSystem();
+    int earned = score <= 4 ? 0 : score <= 8 ? 1 : score <= 12 ? 2 : 3;
+    stars.show(earned);
+    if (earned > 0) celebration->resetSystem();
     tryAgain->setVisible(true);
     skip->setVisible(true);
 }
@@ -220,10 +217,7 @@ void FlappyGame::showGUI() {
 void FlappyGame::hideGUI() {
     tryAgain->setVisible(false);
     skip->setVisible(false);
-    for (size_t i = 0; i < 3; ++i) {
-        filledStars[i]->setVisible(false);
-        emptyStars[i]->setVisible(false);
-    }
+    stars.hide();
 }
 
 // --- touches -------------------------------------------------------------------------------------

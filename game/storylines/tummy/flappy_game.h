@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/shell/scene_frame.h"
+#include "game/storylines/tummy/star_rating.h"
 
 namespace tandrimo {
 
@@ -60,8 +61,7 @@ private:
     tdm::Sprite* timerIcon = nullptr;
     tdm::Sprite* nextButton = nullptr;
 
-    std::array<tdm::Sprite*, 3> filledStars{};
-    std::array<tdm::Sprite*, 3> emptyStars{};
+    StarRating stars;
     tdm::Sprite* tryAgain = nullptr;
     tdm::Sprite* skip = nullptr;
     tdm::ParticleSystem* celebration = nullptr;

@@ -39,8 +39,8 @@ bool HammerGame::setUp() {
     const Vec2 starAt[3] = {
         {0.322168f * w, 0.057949f * h}, {0.5f * w, 0.057949f * h}, {0.680951f * w, 0.057949f * h}};
     for (size_t i = 0; i < 3; ++i) {
-        filledStars[i] = add(sprite("flappy_scene/common/star1.png").at(starAt[i]).z(3));
-        emptyStars[i] = add(sprite("flappy_scene/common/star2.png").at(starAt[i]).z(3));
+        stars.filled[i] = add(sprite("flappy_scene/common/star1.png").at(starAt[i]).z(3));
+        stars.empty[i] = add(sprite("flappy_scene/common/star2.png").at(starAt[i]).z(3));
     }
     tryAgain =
         add(sprite("flappy_scene/common/btn_try_again.png").at(0.069462f * w, 0.057949f * h).z(3));
@@ -235,12 +235,9 @@ void HammerGame::playhammersound() {
 // --- the rating ----------------------------------------------------------------------------------
 
 void HammerGame::showGUI() {
-    int stars = score <= 5 ? 0 : score <= 10 ? 1 : score <= 20 ? 2 : 3;
-    for (int i = 0; i < 3; ++i) {
-        filledStars[static_cast<size_t>(i)]->setVisible(i < stars);
-        emptyStars[static_cast<size_t>(i)]->setVisible(i >= stars);
-    }
-    if (stars > 0) celebration->resetSystem();
+    int earned = score <= 5 ? 0 : score <= 10 ? 1 : score <= 20 ? 2 : 3;
+    stars.show(earned);
+    if (earned > 0) celebration->resetSystem();
     skip->setVisible(true);
     tryAgain->setVisible(true);
 }
@@ -248,10 +245,7 @@ void HammerGame::showGUI() {
 void HammerGame::hideGUI() {
     skip->setVisible(false);
     tryAgain->setVisible(false);
-    for (size_t i = 0; i < 3; ++i) {
-        filledStars[i]->setVisible(false);
-        emptyStars[i]->setVisible(false);
-    }
+    stars.hide();
 }
 
 // --- touches -------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/shell/scene_frame.h"
+#include "game/storylines/tummy/star_rating.h"
 
 namespace tandrimo {
 
@@ -63,8 +64,7 @@ private:
     tdm::Label* timerLabel = nullptr;
     tdm::Label* scoreLabel = nullptr;
 
-    std::array<tdm::Sprite*, 3> filledStars{};
-    std::array<tdm::Sprite*, 3> emptyStars{};
+    StarRating stars;
     tdm::Sprite* tryAgain = nullptr;
     tdm::Sprite* skip = nullptr;
     tdm::ParticleSystem* celebration = nullptr;
