@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/walkthrough.h"
+#include "tests/game/booted_scene.h"
 
 namespace kidney_test {
 
@@ -24,53 +25,8 @@ namespace walk = tdm::headless::walkthrough;
 
 constexpr float w = 640, h = 960;
 
-// A fresh process running scene `Scene`, one frame in, with the set-up's events kept.
 template <typename Scene>
-struct Booted {
-    Driver d{{.assets = TANDRIMO_DEFAULT_ASSETS}};
-    Booted() {
-        d.bootScene(Scene::scene());
-        d.step();
-    }
-    Node* one(std::string_view image) {
-        Node* n = d.findOne(image);
-        EXPECT_NE(n, nullptr) << image;
-        return n;
-    }
-    // The layer's own children showing `image`, in the order the scene added them.
-    std::vector<Node*> onLayer(std::string_view image) const {
-        std::vector<Node*> found;
-        for (Node* n : d.find(image))
-            if (n->parent() && n->parent()->parent() == d.scene()) found.push_back(n);
-        return found;
-    }
-    size_t played(std::string_view path) { return d.events().effects(path).size(); }
-    // A finger put down and kept there.
-    void down(Vec2 p) {
-        d.touch(TouchPhase::Began, p);
-        d.step();
-    }
-    void move(Vec2 p) {
-        d.touch(TouchPhase::Moved, p);
-        d.step();
-    }
-    void up(Vec2 p) {
-        d.touch(TouchPhase::Ended, p);
-        d.step();
-    }
-    // The scene changes recorded so far, as "Name/fade".
-    std::vector<std::string> sceneChanges() {
-        std::vector<std::string> out;
-        for (const Event& e : d.events().all())
-            if (e.kind == Event::Kind::Scene) out.push_back(e.name + "/" + fade(e.fade));
-        return out;
-    }
-    static std::string fade(float f) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%g", f);
-        return text;
-    }
-};
+using Booted = scene_test::BootedScene<Scene>;
 
 inline Vec2 centre(const Node* n) {
     return walk::centre(n);

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/walkthrough.h"
+#include "tests/game/booted_scene.h"
 
 namespace tummy_test {
 
@@ -24,55 +25,12 @@ using tdm::headless::Driver;
 using tdm::headless::Event;
 namespace walk = tdm::headless::walkthrough;
 
-// A fresh process running scene `Scene`, one frame in, with the set-up's events kept.
 template <typename Scene>
-struct Booted {
-    Driver d{{.assets = TANDRIMO_DEFAULT_ASSETS}};
-    Booted() {
-        d.bootScene(Scene::scene());
-        d.step();
-    }
-    Node* one(std::string_view image, std::optional<int> tag = std::nullopt) {
-        Node* n = d.findOne(image, tag);
-        EXPECT_NE(n, nullptr) << image;
-        return n;
-    }
-    // The layer's own children showing `image`, in drawing order (tools' tips left out).
-    std::vector<Node*> onLayer(std::string_view image) const {
-        std::vector<Node*> found;
-        for (Node* n : d.find(image))
-            if (n->parent() && n->parent()->parent() == d.scene()) found.push_back(n);
-        return found;
-    }
-    size_t played(std::string_view path) { return d.events().effects(path).size(); }
-    void down(Vec2 p) {
-        d.touch(TouchPhase::Began, p);
-        d.step();
-    }
-    void move(Vec2 p) {
-        d.touch(TouchPhase::Moved, p);
-        d.step();
-    }
-    void up(Vec2 p) {
-        d.touch(TouchPhase::Ended, p);
-        d.step();
-    }
-    // The scene changes recorded so far, as "Name/fade" (the booted scene first, "/0").
-    std::vector<std::string> sceneChanges() { return changes(d); }
-    static std::vector<std::string> changes(Driver& d) {
-        std::vector<std::string> out;
-        for (const Event& e : d.events().all())
-            if (e.kind == Event::Kind::Scene) out.push_back(e.name + "/" + fade(e.fade));
-        return out;
-    }
-    static std::string fade(float f) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%g", f);
-        return text;
-    }
+struct Booted : scene_test::BootedScene<Scene> {
     // Steps until the scene has handed over and the new one runs, or `seconds` pass.
     void settle(double seconds = 5) {
-        for (int i = 0; i < static_cast<int>(seconds * 60) && d.inTransition(); ++i) d.step();
+        for (int i = 0; i < static_cast<int>(seconds * 60) && this->d.inTransition(); ++i)
+            this->d.step();
     }
 };
 

@@ -1,0 +1,67 @@
+// What the storylines' scene tests share: a fresh process running one scene, one frame in, with
+// the set-up's events kept, and ways to find its nodes, move a finger and read what it asked for.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/headless/driver.h"
+
+namespace scene_test {
+
+template <typename Scene>
+struct BootedScene {
+    tdm::headless::Driver d{{.assets = TANDRIMO_DEFAULT_ASSETS}};
+    BootedScene() {
+        d.bootScene(Scene::scene());
+        d.step();
+    }
+    tdm::Node* one(std::string_view image, std::optional<int> tag = std::nullopt) {
+        tdm::Node* n = d.findOne(image, tag);
+        EXPECT_NE(n, nullptr) << image;
+        return n;
+    }
+    // The layer's own children showing `image`, in the order the scene added them (tools'
+    // tips left out).
+    std::vector<tdm::Node*> onLayer(std::string_view image) const {
+        std::vector<tdm::Node*> found;
+        for (tdm::Node* n : d.find(image))
+            if (n->parent() && n->parent()->parent() == d.scene()) found.push_back(n);
+        return found;
+    }
+    size_t played(std::string_view path) { return d.events().effects(path).size(); }
+    // A finger put down and kept there, moved, lifted; a frame after each.
+    void down(tdm::Vec2 p) {
+        d.touch(tdm::TouchPhase::Began, p);
+        d.step();
+    }
+    void move(tdm::Vec2 p) {
+        d.touch(tdm::TouchPhase::Moved, p);
+        d.step();
+    }
+    void up(tdm::Vec2 p) {
+        d.touch(tdm::TouchPhase::Ended, p);
+        d.step();
+    }
+    // The scene changes recorded so far, as "Name/fade" (the booted scene first, "/0").
+    std::vector<std::string> sceneChanges() { return changes(d); }
+    static std::vector<std::string> changes(tdm::headless::Driver& d) {
+        std::vector<std::string> out;
+        for (const tdm::headless::Event& e : d.events().all())
+            if (e.kind == tdm::headless::Event::Kind::Scene)
+                out.push_back(e.name + "/" + fade(e.fade));
+        return out;
+    }
+    static std::string fade(float f) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%g", f);
+        return text;
+    }
+};
+
+}  // namespace scene_test
