@@ -95,6 +95,11 @@ void release(Driver& d, Vec2 at) {
     d.step();
 }
 
+void tapWhenShown(Driver& d, const Node* node, std::string_view what) {
+    waitShown(d, node, what);
+    d.tap(centre(node));
+}
+
 // --- the front end -------------------------------------------------------------------------------
 
 void playFromTitle(Driver& d) {

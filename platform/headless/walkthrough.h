@@ -61,6 +61,8 @@ Vec2 hold(Driver& d, Vec2 at);
 Vec2 slideTo(Driver& d, Vec2 at, Vec2 to, float stride = 20);
 // The finger that is down lifts at `at`, a frame passes.
 void release(Driver& d, Vec2 at);
+// Waits until the node shows, then taps the middle of where it stands.
+void tapWhenShown(Driver& d, const Node* node, std::string_view what);
 
 // --- the scenes --------------------------------------------------------------------------------
 

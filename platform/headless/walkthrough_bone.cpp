@@ -38,8 +38,7 @@ constexpr const char* kScrewdriver = "operationscene/plates/screwdriver/4.png";
 
 void cutSkin(Driver& d) {
     Node* button = need(d, "operationscene/button/button1.png");
-    waitShown(d, button, "button 1");
-    tapOn(d, button);
+    tapWhenShown(d, button, "button 1");
     Node* blade = need(d, "operationscene/button/blade.png");
     waitShown(d, blade, "the blade after button 1");
 
@@ -72,18 +71,15 @@ void cutSkin(Driver& d) {
 
 void openWound(Driver& d) {
     Node* button = need(d, "operationscene/button/button2.png");
-    waitShown(d, button, "button 2");
-    tapOn(d, button);
+    tapWhenShown(d, button, "button 2");
     Node* snatcher = need(d, "snacher1.png");
-    waitShown(d, snatcher, "the snatcher after button 2");
-    tapOn(d, snatcher);
+    tapWhenShown(d, snatcher, "the snatcher after button 2");
     waitShown(d, need(d, "operationscene/button/button3.png"), "button 3 after the wound opened");
 }
 
 void scrapeBone(Driver& d) {
     Node* button = need(d, "operationscene/button/button3.png");
-    waitShown(d, button, "button 3");
-    tapOn(d, button);
+    tapWhenShown(d, button, "button 3");
     Node* scraper = need(d, "operationscene/button/bone-scraper.png");
     waitShown(d, scraper, "the bone scraper after button 3");
     std::vector<Vec2> pieces;
@@ -98,8 +94,7 @@ void scrapeBone(Driver& d) {
 
 void pressNext(Driver& d) {
     Node* button = need(d, "operationscene/button/4.png");
-    waitShown(d, button, "button 4");
-    tapOn(d, button);
+    tapWhenShown(d, button, "button 4");
 }
 
 void openLeg(Driver& d) {
@@ -136,8 +131,7 @@ void shootBloodCells(Driver& d) {
 
 void straightenBones(Driver& d) {
     Node* button = need(d, "operationscene/button/5.png");
-    waitShown(d, button, "the bone placer button");
-    tapOn(d, button);
+    tapWhenShown(d, button, "the bone placer button");
     Node* placer = need(d, "operationscene/rotatedbone/bone-placer.png");
     waitShown(d, placer, "the bone placer");
 
@@ -172,8 +166,7 @@ void straightenBones(Driver& d) {
 
 void fixPlates(Driver& d) {
     Node* button = need(d, "operationscene/button/6.png");
-    waitShown(d, button, "the bone plate button");
-    tapOn(d, button);
+    tapWhenShown(d, button, "the bone plate button");
     Node* first = nth(d, "operationscene/plates/3.png", 0);
     Node* second = nth(d, "operationscene/plates/3.png", 1);
     waitShown(d, first, "the plates in the tray");
@@ -260,8 +253,7 @@ void stitchWound(Driver& d) {
 
 void fitBoneRod(Driver& d) {
     Node* button = need(d, "operationscene/button/8.png");
-    waitShown(d, button, "the bone rod button");
-    tapOn(d, button);
+    tapWhenShown(d, button, "the bone rod button");
     Node* screwdriver = nth(d, kScrewdriver, 2);
     Node* screw = nth(d, kScrew, 4);
     waitShown(d, screwdriver, "the rod screwdriver");
@@ -275,8 +267,7 @@ void fitBoneRod(Driver& d) {
 
 void tapNext(Driver& d) {
     Node* next = need(d, "operationscene/next.png");
-    waitShown(d, next, "the next button");
-    tapOn(d, next);
+    tapWhenShown(d, next, "the next button");
 }
 
 void operateBone(Driver& d) {

@@ -261,8 +261,7 @@ void cleanTummy(Driver& d) {
 void flyCapsule(Driver& d) {
     Node* skip = need(d, "flappy_scene/common/btn_skip.png");
     d.tap({320, 480});  // one lift, then the fall to the bottom ends the game
-    waitShown(d, skip, "the rating after the capsule fell");
-    d.tap(centre(skip));
+    tapWhenShown(d, skip, "the rating after the capsule fell");
 }
 
 // --- StichingScene -------------------------------------------------------------------------------
