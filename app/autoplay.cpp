@@ -20,7 +20,7 @@
 #include "app/commands.h"
 #include "engine/core/director.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 #include "platform/sdl/screenshot.h"
 
 namespace tandrimo::app {

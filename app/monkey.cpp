@@ -1,4 +1,4 @@
-// `tandrimo monkey`: releases a monkey (platform/headless/monkey.h) in one scene or, with --all,
+// `tandrimo monkey`: releases a monkey (automation/monkey.h) in one scene or, with --all,
 // in every scene the walkthroughs reach, and prints one line per scene:
 //
 //   $ tandrimo monkey --all --events 2000 --seed 1
@@ -22,8 +22,8 @@
 
 #include "app/commands.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/monkey.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/monkey.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

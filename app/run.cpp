@@ -6,7 +6,7 @@
 
 #include "app/commands.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/protocol.h"
+#include "automation/protocol.h"
 
 namespace tandrimo::app {
 

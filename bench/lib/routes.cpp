@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tdm::bench {
 namespace {

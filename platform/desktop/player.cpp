@@ -19,7 +19,7 @@
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/mixer_audio.h"
-#include "platform/headless/recorder.h"
+#include "automation/recorder.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
 

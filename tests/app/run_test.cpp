@@ -19,8 +19,8 @@
 
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/protocol.h"
-#include "platform/headless/recorder.h"
+#include "automation/protocol.h"
+#include "automation/recorder.h"
 
 using tdm::headless::Json;
 

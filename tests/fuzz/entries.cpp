@@ -13,7 +13,7 @@
 #include "engine/resources/particle_config.h"
 #include "engine/resources/sprite_frames.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/protocol.h"
+#include "automation/protocol.h"
 #include "tools/manifest.h"
 
 namespace tdm::fuzz {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/monkey.h"
+#include "automation/monkey.h"
 #include "tests/monkey/grand_tour.h"
 #include "tools/assets_tool.h"
 #include "tools/manifest.h"

@@ -1,6 +1,6 @@
 // The monkey itself: its stream replays exactly, its checks catch what they are there to catch,
 // and its walks reach every scene the routes name.
-#include "platform/headless/monkey.h"
+#include "automation/monkey.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 #include "game/frontend/selection.h"
 #include "game/shell/progress.h"
 #include "game/shell/routes.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 using namespace tdm;
 using namespace tdm::headless;

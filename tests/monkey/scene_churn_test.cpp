@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "platform/headless/monkey.h"
+#include "automation/monkey.h"
 #include "tests/monkey/grand_tour.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -7,7 +7,7 @@
 #include "game/frontend/selection.h"
 #include "game/storylines/bone/operation_scene.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tandrimo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "game/shell/progress.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tandrimo {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/headless/driver.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tandrimo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace hand_test {
 

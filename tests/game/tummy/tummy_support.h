@@ -13,7 +13,7 @@
 
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 #include "tests/game/booted_scene.h"
 
 namespace tummy_test {

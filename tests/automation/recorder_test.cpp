@@ -1,6 +1,6 @@
 // The script recorder: what a played session writes, and that replaying it through the
 // protocol reaches the same scenes even when the recorded frames were not 1/60 s long.
-#include "platform/headless/recorder.h"
+#include "automation/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
-#include "platform/headless/protocol.h"
+#include "automation/protocol.h"
 
 using namespace tdm;
 using tdm::headless::Driver;

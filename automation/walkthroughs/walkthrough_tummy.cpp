@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/sprite.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tdm::headless::walkthrough::tummy {
 namespace {

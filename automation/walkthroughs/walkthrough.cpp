@@ -1,4 +1,4 @@
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "platform/headless/recorder.h"
+#include "automation/recorder.h"
 
 #include <charconv>
 #include <cmath>
 #include <fstream>
 
 #include "platform/headless/driver.h"
-#include "platform/headless/protocol.h"
+#include "automation/protocol.h"
 
 namespace tdm::headless {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/headless/monkey.h"
+#include "automation/monkey.h"
 
 #include <unistd.h>
 
@@ -13,7 +13,7 @@
 #include "game/shell/progress.h"
 #include "game/shell/routes.h"
 #include "game/shell/scene_frame.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tdm::headless {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/sprite.h"
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tdm::headless::walkthrough::hand {
 namespace {

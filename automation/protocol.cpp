@@ -1,4 +1,4 @@
-#include "platform/headless/protocol.h"
+#include "automation/protocol.h"
 
 #include <charconv>
 #include <cmath>

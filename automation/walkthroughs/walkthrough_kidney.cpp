@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tdm::headless::walkthrough::kidney {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/headless/walkthrough_checkup.h"
+#include "automation/walkthroughs/walkthrough_checkup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 // The JSON-lines protocol through the Session API: commands reach the game through the same
 // driver the scene tests use, replies describe the tree as it is, events come before the reply
 // that caused them, and no line can end the session.
-#include "platform/headless/protocol.h"
+#include "automation/protocol.h"
 
 #include <gtest/gtest.h>
 

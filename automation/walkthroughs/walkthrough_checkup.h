@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/headless/walkthrough.h"
+#include "automation/walkthroughs/walkthrough.h"
 
 namespace tdm::headless::walkthrough::checkup {
 
