@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "automation/walkthroughs/walkthrough.h"
 #include "engine/core/director.h"
 #include "platform/headless/driver.h"
-#include "automation/walkthroughs/walkthrough.h"
 #include "platform/sdl/screenshot.h"
 
 namespace tandrimo::app {

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "app/commands.h"
-#include "platform/headless/driver.h"
 #include "automation/monkey.h"
 #include "automation/walkthroughs/walkthrough.h"
+#include "platform/headless/driver.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/common_interface_defs.h>

@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "app/commands.h"
-#include "platform/headless/driver.h"
 #include "automation/protocol.h"
+#include "platform/headless/driver.h"
 
 namespace tandrimo::app {
 

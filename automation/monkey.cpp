@@ -10,10 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "automation/walkthroughs/walkthrough.h"
 #include "game/shell/progress.h"
 #include "game/shell/routes.h"
 #include "game/shell/scene_frame.h"
-#include "automation/walkthroughs/walkthrough.h"
 
 namespace tdm::headless {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/headless/driver.h"
 #include "automation/protocol.h"
+#include "platform/headless/driver.h"
 
 namespace tdm::headless {
 namespace {

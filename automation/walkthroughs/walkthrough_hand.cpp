@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/sprite.h"
 #include "automation/walkthroughs/walkthrough.h"
+#include "engine/core/sprite.h"
 
 namespace tdm::headless::walkthrough::hand {
 namespace {

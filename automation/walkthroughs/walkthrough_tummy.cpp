@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/sprite.h"
 #include "automation/walkthroughs/walkthrough.h"
+#include "engine/core/sprite.h"
 
 namespace tdm::headless::walkthrough::tummy {
 namespace {

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <vector>
 
+#include "automation/recorder.h"
 #include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -19,7 +20,6 @@
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/mixer_audio.h"
-#include "automation/recorder.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
 

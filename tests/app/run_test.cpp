@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
-#include "platform/headless/driver.h"
 #include "automation/protocol.h"
 #include "automation/recorder.h"
+#include "engine/engine.h"
+#include "platform/headless/driver.h"
 
 using tdm::headless::Json;
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/protocol.h"
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
-#include "automation/protocol.h"
 
 using namespace tdm;
 using tdm::headless::Driver;

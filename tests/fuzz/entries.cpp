@@ -8,12 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "automation/protocol.h"
 #include "engine/resources/bitmap_font.h"
 #include "engine/resources/image.h"
 #include "engine/resources/particle_config.h"
 #include "engine/resources/sprite_frames.h"
 #include "platform/headless/driver.h"
-#include "automation/protocol.h"
 #include "tools/manifest.h"
 
 namespace tdm::fuzz {

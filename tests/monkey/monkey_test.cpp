@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "automation/walkthroughs/walkthrough.h"
 #include "engine/core/log.h"
 #include "game/checkup/xray.h"
 #include "game/frontend/last_scene.h"
@@ -16,7 +17,6 @@
 #include "game/frontend/selection.h"
 #include "game/shell/progress.h"
 #include "game/shell/routes.h"
-#include "automation/walkthroughs/walkthrough.h"
 
 using namespace tdm;
 using namespace tdm::headless;

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "automation/walkthroughs/walkthrough.h"
 #include "game/frontend/selection.h"
 #include "game/storylines/bone/operation_scene.h"
 #include "platform/headless/driver.h"
-#include "automation/walkthroughs/walkthrough.h"
 
 namespace tandrimo {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "automation/walkthroughs/walkthrough.h"
 #include "game/shell/progress.h"
 #include "platform/headless/driver.h"
-#include "automation/walkthroughs/walkthrough.h"
 
 namespace tandrimo {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/driver.h"
 #include "automation/walkthroughs/walkthrough.h"
+#include "platform/headless/driver.h"
 
 namespace tandrimo {
 namespace {

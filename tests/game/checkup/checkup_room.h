@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <string>
 
+#include "automation/walkthroughs/walkthrough_checkup.h"
 #include "game/checkup/check_up_scene.h"
 #include "game/frontend/selection.h"
 #include "platform/headless/driver.h"
-#include "automation/walkthroughs/walkthrough_checkup.h"
 
 // The room's own steps, shared with the walkthroughs of `tandrimo autoplay`.
 namespace checkup_walk = tdm::headless::walkthrough::checkup;

@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "automation/walkthroughs/walkthrough.h"
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
-#include "automation/walkthroughs/walkthrough.h"
 
 namespace hand_test {
 

@@ -11,9 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/walkthroughs/walkthrough.h"
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
-#include "automation/walkthroughs/walkthrough.h"
 #include "tests/game/booted_scene.h"
 
 namespace tummy_test {
