@@ -7,6 +7,9 @@
 //   ...
 //   patient 1: LastScene reached after 98.40 s of game time
 //
+// With --record FILE (one patient only) the play is also written as a `tandrimo run` script,
+// so another build of the game (the browser's) can be played through the same moves.
+//
 // A scene that does not do what its walk waits for, or does not hand over in time, ends the run
 // with a message saying so and a non-zero exit status.
 #include <algorithm>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "automation/recorder.h"
 #include "automation/walkthroughs/walkthrough.h"
 #include "engine/core/director.h"
 #include "platform/headless/driver.h"
@@ -69,11 +73,19 @@ bool playPatient(int patient, const AutoplayOptions& options) {
         std::cout << line << std::endl;
     };
 
+    tdm::headless::ScriptRecorder recorder;
+    if (!options.record.empty()) d.setListener(&recorder);
     try {
         d.bootGame();
         walk::play(d, scenes, onScene);
     } catch (const std::exception& e) {
         std::cerr << "tandrimo autoplay: " << who << ": " << e.what() << "\n";
+        return false;
+    }
+    std::string problem;
+    if (!options.record.empty() && !recorder.save(options.record, &problem)) {
+        std::cerr << "tandrimo autoplay: cannot write " << options.record << ": " << problem
+                  << "\n";
         return false;
     }
     std::cout << who << ": " << scenes.back().scene << " reached after" << seconds(d.time())
@@ -99,6 +111,11 @@ int autoplayCommand(const AutoplayOptions& options) {
     }
     if (options.patient < 0 || options.patient > 4) {
         std::cerr << "tandrimo autoplay: there is no patient " << options.patient << " (1 to 4)\n";
+        return 2;
+    }
+
+    if (!options.record.empty() && options.patient == 0) {
+        std::cerr << "tandrimo autoplay: --record needs --patient\n";
         return 2;
     }
 

@@ -27,8 +27,9 @@ int runCommand(const RunOptions& options);
 
 struct AutoplayOptions {
     std::string assets;
-    int patient = 0;    // 1 to 4; 0 plays every patient
-    std::string shots;  // a folder for one screenshot per scene reached; empty for none
+    int patient = 0;     // 1 to 4; 0 plays every patient
+    std::string shots;   // a folder for one screenshot per scene reached; empty for none
+    std::string record;  // a file for the play as a `tandrimo run` script (one patient only)
 };
 int autoplayCommand(const AutoplayOptions& options);
 

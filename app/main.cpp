@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
     autoplayCmd->add_flag("--all", allPatients, "every patient (the default)")
         ->excludes(patientOpt);
     autoplayCmd->add_option("--shots", autoplay.shots, "write a screenshot of each scene here");
+    autoplayCmd->add_option("--record", autoplay.record,
+                            "write the play as a `tandrimo run` script");
 
     tandrimo::app::MonkeyOptions monkey;
     auto* monkeyCmd =
