@@ -5,6 +5,10 @@ TANDRIMO_PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libs
 libsdl2-mixer-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev \
 libbenchmark-dev openjdk-17-jdk-headless xvfb xauth clang libclang-rt-14-dev libsfml-dev"
 
+# What the browser build and its test add (scripts/web and the web test install them): Debian's
+# Emscripten, the acorn its optimiser needs, Chromium to run the page headless, Python to serve it.
+TANDRIMO_WEB_PACKAGES="emscripten node-acorn chromium python3"
+
 tandrimo_missing_packages() {
     local missing=""
     for p in $TANDRIMO_PACKAGES; do
