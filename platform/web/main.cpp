@@ -86,6 +86,7 @@ struct Host {
     bool mouseDown = false;
     bool touched = false;  // the first touch has happened (sound may start)
     bool redraw = true;
+    bool booted = false;
     bool firstFrameShown = false;
     double last = 0;  // the clock at the previous animation frame, seconds
     double owed = 0;  // game time the clock has given and the frames have not yet taken
@@ -113,8 +114,9 @@ void fitCanvas() {
     host->width = w;
     host->height = h;
     host->renderer.setSurfaceSize(w, h);
-    // Touches map to the new size; a scripted session keeps the surface its commands gave.
-    if (!host->scripted)
+    // Touches map to the new size; a scripted session keeps the surface its commands gave. Before
+    // the boot the view must stay closed: the first renderer initialisation is what opens it.
+    if (!host->scripted && host->booted)
         Director::instance().setFrameSize({static_cast<float>(w), static_cast<float>(h)});
     host->redraw = true;
 }
@@ -389,6 +391,7 @@ int main() {
         h.driver.bootGame();
     else
         h.driver.surface(h.width, h.height);
+    h.booted = true;
 
     emscripten_set_mousedown_callback("#canvas", nullptr, EM_FALSE, onMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onMouse);
