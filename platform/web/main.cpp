@@ -329,21 +329,26 @@ EMSCRIPTEN_KEEPALIVE const char* tandrimo_state() {
     return host->out.c_str();
 }
 
-// Draws the current frame `repeats` times, waiting for the GPU each time; the median in ms.
-// For the benchmark: the cost of a frame's drawing without moving the game on.
+// The cost of drawing the current frame, in ms, without moving the game on: for the benchmark.
+// The page's clock is coarse (0.1 ms) and WebGL queues its work, so each of five rounds draws
+// the frame `repeats` times and reads a pixel back (which waits for all of it); the median of
+// the rounds' averages.
 EMSCRIPTEN_KEEPALIVE double tandrimo_draw_cost(int repeats) {
-    if (!host) return -1;
+    if (!host || host->gl <= 0) return -1;
     repeats = std::clamp(repeats, 1, 1000);
-    std::vector<double> ms;
     emscripten_webgl_make_context_current(host->gl);
-    for (int i = 0; i < repeats; ++i) {
+    std::vector<double> rounds;
+    for (int round = 0; round < 5; ++round) {
         double start = emscripten_get_now();
-        host->renderer.render(tdm::Director::instance().buildDrawList());
-        glFinish();
-        ms.push_back(emscripten_get_now() - start);
+        for (int i = 0; i < repeats; ++i)
+            host->renderer.render(tdm::Director::instance().buildDrawList());
+        unsigned char pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        rounds.push_back((emscripten_get_now() - start) / repeats);
     }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    std::sort(rounds.begin(), rounds.end());
+    host->redraw = true;
+    return rounds[rounds.size() / 2];
 }
 
 }  // extern "C"
