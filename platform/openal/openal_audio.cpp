@@ -116,12 +116,20 @@ void OpenALAudio::pump() {
     if (!context_) return;
     pumpMusic();
     reclaimFinished();
+    reportStreamWarning();
+}
+
+void OpenALAudio::reportStreamWarning() {
+    if (streamWarning_.first.empty()) return;
+    warnUnplayable(streamWarning_.first, streamWarning_.second);
+    streamWarning_ = {};
 }
 
 // --- music ---------------------------------------------------------------------------------------
 
 void OpenALAudio::playBackgroundMusic(std::string_view path, bool loop) {
     std::lock_guard lock(mutex_);
+    reportStreamWarning();
     stopMusicLocked();
     if (!context_ || !musicSource_) return;
     music_ = openSound(*decoder_, path);
@@ -137,15 +145,18 @@ void OpenALAudio::playBackgroundMusic(std::string_view path, bool loop) {
         ++queued;
     }
     if (queued == 0) {
+        streamWarning_ = {};
         warnUnplayable(path, music_->error().empty() ? "no samples in the file" : music_->error());
         music_.reset();
         return;
     }
     alSourcePlay(musicSource_);
+    reportStreamWarning();
 }
 
 void OpenALAudio::stopBackgroundMusic() {
     std::lock_guard lock(mutex_);
+    reportStreamWarning();
     stopMusicLocked();
 }
 
@@ -160,6 +171,7 @@ void OpenALAudio::stopMusicLocked() {
 
 void OpenALAudio::pauseBackgroundMusic() {
     std::lock_guard lock(mutex_);
+    reportStreamWarning();
     if (!music_ || musicPaused_) return;
     alSourcePause(musicSource_);
     musicPaused_ = true;
@@ -167,6 +179,7 @@ void OpenALAudio::pauseBackgroundMusic() {
 
 void OpenALAudio::resumeBackgroundMusic() {
     std::lock_guard lock(mutex_);
+    reportStreamWarning();
     if (!music_ || !musicPaused_) return;
     musicPaused_ = false;
     alSourcePlay(musicSource_);
@@ -187,7 +200,8 @@ bool OpenALAudio::fillMusicBuffer(unsigned buffer) {
     if (frames == 0 && musicLoop_ && music_->error().empty() && music_->rewind())
         frames = music_->read(out);  // a track that yields nothing after a rewind is over
     if (frames == 0) {
-        if (!music_->error().empty()) warnUnplayable(musicPath_, music_->error());
+        // Kept for the game thread to report: the engine's log is not the stream thread's.
+        if (!music_->error().empty()) streamWarning_ = {musicPath_, music_->error()};
         musicDrained_ = true;
         return false;
     }
@@ -294,6 +308,7 @@ OpenALAudio::Voice* OpenALAudio::freeVoice() {
 
 unsigned OpenALAudio::playEffect(std::string_view path, bool loop) {
     std::lock_guard lock(mutex_);
+    reportStreamWarning();
     if (++lastId_ == 0) ++lastId_;
     const unsigned id = lastId_;
     if (!context_) return id;

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <AL/alc.h>
@@ -89,6 +90,7 @@ private:
     void pumpMusic();
     void stopMusicLocked();
     void streamLoop();
+    void reportStreamWarning();
 
     std::unique_ptr<SoundDecoder> decoder_;
     OpenALOptions options_;
@@ -111,6 +113,7 @@ private:
     bool musicDrained_ = false;  // the stream has given its last frame; the queue plays out
     std::string musicPath_;
     std::vector<int16_t> streamScratch_;
+    std::pair<std::string, std::string> streamWarning_;  // path and reason, not yet reported
 
     // Effects.
     std::map<std::string, unsigned, std::less<>> buffers_;  // 0: could not be decoded
