@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/openal/mpg123/mp3_decoder.h"
@@ -40,22 +41,15 @@ std::string wav(int tag, int channels, int bits, const std::string& data, int ra
     return riff(chunk("fmt ", fmtBody(tag, channels, rate, bits)) + chunk("data", data));
 }
 
-std::string floats(std::initializer_list<float> values) {
+// IEEE floats as a WAV stores them, little-endian.
+template <typename Float>
+std::string floats(std::initializer_list<Float> values) {
+    using Bits = std::conditional_t<sizeof(Float) == 4, uint32_t, uint64_t>;
     std::string s;
-    for (float f : values) {
-        uint32_t bits;
-        std::memcpy(&bits, &f, 4);
-        s += le(bits, 4);
-    }
-    return s;
-}
-
-std::string doubles(std::initializer_list<double> values) {
-    std::string s;
-    for (double d : values) {
-        uint64_t bits;
-        std::memcpy(&bits, &d, 8);
-        s += le(bits, 8);
+    for (Float f : values) {
+        Bits bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        s += le(bits, sizeof bits);
     }
     return s;
 }
@@ -89,8 +83,11 @@ TEST(WavReader, ConvertsEveryLayoutTo16BitSamples) {
          1,
          {16384, -16384}},
         {"32-bit int", wav(1, 2, 32, le(0x7FFF0000u, 4) + le(0x00010000, 4)), 2, {32767, 1}},
-        {"float clamps", wav(3, 1, 32, floats({0.5f, 2.0f, -2.0f})), 1, {16384, 32767, -32768}},
-        {"64-bit float", wav(3, 1, 64, doubles({-0.5, 0.25})), 1, {-16384, 8192}},
+        {"float clamps",
+         wav(3, 1, 32, floats<float>({0.5f, 2.0f, -2.0f})),
+         1,
+         {16384, 32767, -32768}},
+        {"64-bit float", wav(3, 1, 64, floats<double>({-0.5, 0.25})), 1, {-16384, 8192}},
         {"extensible PCM stereo",
          riff(chunk("fmt ", extensible16) + chunk("data", le(7, 2) + le(8, 2))),
          2,
