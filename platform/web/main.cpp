@@ -324,6 +324,9 @@ EMSCRIPTEN_KEEPALIVE const char* tandrimo_state() {
     s["animating"] = tdm::Director::instance().isAnimating();
     s["surface"] = {host->width, host->height};
     s["quads"] = tdm::Director::instance().drawList().quads.size();
+    tdm::headless::Json fingers = tdm::headless::Json::array();
+    for (const tdm::Touch& t : tdm::Director::instance().activeTouches()) fingers.push_back(t.id);
+    s["touches"] = std::move(fingers);
     s["sound"] = host->player && host->player->ready();
     host->out = tdm::headless::jsonLine(s);
     return host->out.c_str();

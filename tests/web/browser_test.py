@@ -141,6 +141,14 @@ def check_live_tap(b, url, how):
         next_frames(page)
         page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
     wait_scene(page, "Selection", 10)
+    if how == "touch":
+        # Two fingers at once reach the game as two touches, each with the browser's id.
+        fingers = [{"x": 200, "y": 300, "id": 3}, {"x": 400, "y": 600, "id": 9}]
+        page.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": fingers})
+        down = sorted(state(page)["touches"])
+        page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        up = state(page)["touches"]
+        assert down == [3, 9] and not up, (down, up)
     return page
 
 
@@ -198,7 +206,7 @@ def main():
             run("the title matches the headless screenshot", check_title_matches, b, url, args, work)
             run("patient 1's walkthrough through the page protocol", check_walkthrough, b, url, args, work)
             run("a mouse click on play leads to Selection", check_live_tap, b, url, "mouse")
-            page = run("a touch on play leads to Selection", check_live_tap, b, url, "touch")
+            page = run("a touch on play leads to Selection, two fingers are two touches", check_live_tap, b, url, "touch")
             if page:
                 run("the page hidden pauses the game clock", check_hidden_pauses, page)
             else:

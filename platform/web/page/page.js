@@ -79,8 +79,6 @@
     return { question: "This opens a web page.\nWhat is " + a + " + " + b + "?", sum, answers };
   }
 
-  let left = false;
-
   window.tandrimoPageApi = {
     dialogOpen: () => !dialog.hidden,
 
@@ -89,12 +87,8 @@
       ask("Tandrimo", "Leave the game?", ["Stay", "Leave"]).then((i) => {
         if (i !== 1) return;
         // A page cannot close its own tab: the game stops and waits behind a goodbye.
-        left = true;
         Module._tandrimo_leave(1);
-        ask("Goodbye!", "The game is paused.", ["Play again"]).then(() => {
-          left = false;
-          Module._tandrimo_leave(0);
-        });
+        ask("Goodbye!", "The game is paused.", ["Play again"]).then(() => Module._tandrimo_leave(0));
       });
     },
 
