@@ -143,27 +143,31 @@ void deliver(TouchPhase phase, std::span<const TouchInput> touches) {
     if (!touches.empty()) Director::instance().handleTouches(phase, touches);
 }
 
+// A finger that went down in play always lifts in play, even when a dialog or the page going
+// away came in between: the game must not keep a touch that never ends. What begins or moves
+// while the game is not taking input is not delivered.
+bool accepts(TouchPhase phase) {
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) return !host->scripted;
+    return liveInput();
+}
+
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) firstTouch();
-    if (!liveInput()) {
-        host->mouseDown = false;
-        return EM_FALSE;
-    }
     TouchInput t{0, toView(e->clientX, e->clientY)};
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
-            if (e->button != 0 || host->mouseDown) return EM_FALSE;
+            if (e->button != 0 || host->mouseDown || !accepts(TouchPhase::Began)) return EM_FALSE;
             host->mouseDown = true;
             deliver(TouchPhase::Began, {&t, 1});
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEMOVE:
-            if (!host->mouseDown) return EM_FALSE;
+            if (!host->mouseDown || !accepts(TouchPhase::Moved)) return EM_FALSE;
             deliver(TouchPhase::Moved, {&t, 1});
             return EM_TRUE;
         case EMSCRIPTEN_EVENT_MOUSEUP:
             if (e->button != 0 || !host->mouseDown) return EM_FALSE;
             host->mouseDown = false;
-            deliver(TouchPhase::Ended, {&t, 1});
+            if (accepts(TouchPhase::Ended)) deliver(TouchPhase::Ended, {&t, 1});
             return EM_TRUE;
     }
     return EM_FALSE;
@@ -171,13 +175,13 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) firstTouch();
-    // Handled (default prevented) even when not delivered, so the browser neither scrolls nor
-    // makes mouse events of the same touch.
-    if (!liveInput()) return EM_TRUE;
     TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchPhase::Began
                        : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
                        : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended
                                                             : TouchPhase::Cancelled;
+    // Handled (default prevented) even when not delivered, so the browser neither scrolls nor
+    // makes mouse events of the same touch.
+    if (!accepts(phase)) return EM_TRUE;
     std::vector<TouchInput> changed;
     int n = std::clamp(e->numTouches, 0, 32);
     for (int i = 0; i < n; ++i) {

@@ -152,6 +152,41 @@ def check_live_tap(b, url, how):
     return page
 
 
+def check_exit_dialog(b, url):
+    page = b.open(url)
+    started(page)
+    wait_scene(page, "MainScene")
+    shown = "!document.getElementById('dialog').hidden"
+    text = "document.getElementById('dialog-text').textContent"
+
+    def key(name, code):
+        for kind in ("keyDown", "keyUp"):
+            page.call("Input.dispatchKeyEvent", {"type": kind, "key": name, "code": name,
+                                                 "windowsVirtualKeyCode": code})
+
+    def press(label):
+        page.evaluate("[...document.querySelectorAll('#dialog-buttons button')]"
+                      ".find(b => b.textContent === %s).click()" % json.dumps(label))
+
+    key("Escape", 27)  # the back key: the title asks whether to leave
+    page.wait_for(shown, 5, "the exit dialog")
+    assert page.evaluate(text) == "Leave the game?", page.evaluate(text)
+    key("Escape", 27)  # in the dialog, Escape is the harmless answer, and reaches no scene
+    assert not page.evaluate(shown) and not state(page)["paused"]
+    key("Backspace", 8)
+    page.wait_for(shown, 5, "the exit dialog again")
+    press("Leave")
+    page.wait_for("Module.tandrimoState().paused", 5, "the game to pause on leaving")
+    held = state(page)["t"]
+    time.sleep(0.3)
+    assert state(page)["t"] == held, "the clock ran on behind the goodbye"
+    press("Play again")
+    page.wait_for("!Module.tandrimoState().paused && Module.tandrimoState().t > %r" % held, 5,
+                  "the game to go on")
+    assert state(page)["scene"] == "MainScene"
+    return "Escape stays, Leave pauses, Play again goes on"
+
+
 def check_hidden_pauses(page):
     def hide(hidden):
         page.evaluate("Object.defineProperty(document, 'hidden', {value: %s, configurable: true});"
@@ -206,6 +241,7 @@ def main():
             run("the title matches the headless screenshot", check_title_matches, b, url, args, work)
             run("patient 1's walkthrough through the page protocol", check_walkthrough, b, url, args, work)
             run("a mouse click on play leads to Selection", check_live_tap, b, url, "mouse")
+            run("the back key asks whether to leave, in the page", check_exit_dialog, b, url)
             page = run("a touch on play leads to Selection, two fingers are two touches", check_live_tap, b, url, "touch")
             if page:
                 run("the page hidden pauses the game clock", check_hidden_pauses, page)
