@@ -8,7 +8,9 @@ Serves the page on 127.0.0.1 (a free port) and checks, each as one line ok/FAILE
   - the title scene appears, and after one second its canvas matches `tandrimo run`'s screenshot;
   - patient 1's walkthrough, recorded natively (`tandrimo autoplay --record`) and fed through
     Module.tandrimoCommand, answers line for line as `tandrimo run` does and ends in LastScene;
-  - played live, a mouse click and a touch on the play button each lead to Selection;
+  - played live, a mouse click and a touch on the play button each lead to Selection, and two
+    fingers down are two touches with the browser's ids;
+  - the back key opens the in-page exit dialog, and a link opens only after the grown-ups' sum;
   - the page hidden stops the game clock, shown again starts it.
 """
 import argparse
@@ -24,6 +26,7 @@ from browser import Browser, BrowserError, compare  # noqa: E402
 from serve import serve  # noqa: E402
 
 PLAY = (141.0, 173.0)  # the title's play button, design points
+RATE = (87.0, 69.0)  # and its rate button
 # The WebGL picture against the software reference: the renderers place every corner on the
 # same pixel, so what differs is filtering and blending rounding.
 MEAN_TOLERANCE = 2.0
@@ -184,7 +187,30 @@ def check_exit_dialog(b, url):
     page.wait_for("!Module.tandrimoState().paused && Module.tandrimoState().t > %r" % held, 5,
                   "the game to go on")
     assert state(page)["scene"] == "MainScene"
-    return "Escape stays, Leave pauses, Play again goes on"
+
+    # The rate button opens the store page only for a grown-up who knows the sum. No tab is
+    # really opened: the page's window.open is replaced to note the address.
+    page.evaluate("window.opened = []; window.open = (u, t, f) => { opened.push([u, t, f]); }")
+    x, y = view_point(page, RATE)
+    for answer in ("Cancel", "wrong", "right"):
+        for kind in ("mousePressed", "mouseReleased"):
+            page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "clickCount": 1})
+        page.wait_for(shown, 5, "the grown-ups' question")
+        question = page.evaluate(text)
+        a, b = map(int, question.split("What is ")[1].rstrip("?").split(" + "))
+        labels = page.evaluate("[...document.querySelectorAll('#dialog-buttons button')].map(b => b.textContent)")
+        assert labels[0] == "Cancel" and str(a + b) in labels and len(labels) == 4, labels
+        if answer == "Cancel":
+            press("Cancel")
+        elif answer == "wrong":
+            press(next(l for l in labels[1:] if l != str(a + b)))
+        else:
+            press(str(a + b))
+        opened = page.evaluate("opened")
+        assert len(opened) == (1 if answer == "right" else 0), (answer, opened)
+    assert opened[0][0].startswith("https://") and opened[0][1] == "_blank" and "noopener" in opened[0][2], opened
+    return "Escape stays, Leave pauses, Play again goes on; a link only after the right sum"
 
 
 def check_hidden_pauses(page):
@@ -241,7 +267,7 @@ def main():
             run("the title matches the headless screenshot", check_title_matches, b, url, args, work)
             run("patient 1's walkthrough through the page protocol", check_walkthrough, b, url, args, work)
             run("a mouse click on play leads to Selection", check_live_tap, b, url, "mouse")
-            run("the back key asks whether to leave, in the page", check_exit_dialog, b, url)
+            run("the exit dialog and the grown-ups' check before a link, in the page", check_exit_dialog, b, url)
             page = run("a touch on play leads to Selection, two fingers are two touches", check_live_tap, b, url, "touch")
             if page:
                 run("the page hidden pauses the game clock", check_hidden_pauses, page)
