@@ -112,15 +112,15 @@ std::optional<ArtRole> parseArtRole(std::string_view text, std::string* error) {
         if (w.size() != 2 || !number(w[1], 1, 99))
             return fail("'patient' needs the patient's number, like 'patient 2'");
         out.subject = std::string(w[1]);
-    } else if (out.role == Role::Window) {
+    } else if (out.role == Role::Window || out.role == Role::Body) {
         if (w.size() == 1) return out;
         std::optional<ArtRole::Rect> rect;
         if (w.size() == 3) rect = windowRect(w[1], w[2]);
         if (!rect)
-            return fail(
-                "'window' takes nothing or the see-through part as 'X,Y WxH' (its "
-                "lower-left corner in the picture's points), like 'window 130,335 "
-                "450x200'");
+            return fail("'" + std::string(w[0]) +
+                        "' takes nothing or the see-through part as 'X,Y WxH' (its lower-left "
+                        "corner in the picture's points), like '" +
+                        std::string(w[0]) + " 130,335 450x200'");
         out.window = rect;
     } else if (!subjects.empty()) {
         bool listed = false;

@@ -18,7 +18,7 @@ namespace tdm::tools {
 enum class Role {
     BySize,    // no role given: backdrop, shape or dot from the size
     Backdrop,  // a background the scene draws everything else on
-    Body,      // a body part or the patient's body: skin, see-through around it
+    Body,      // a body part: skin, see-through around it and in its opening, if it has one
     Patient,   // a whole zombie patient with their number (subject: the number)
     Face,      // a zombie face over the body (subject: smile, simple, sad or blink)
     Window,    // a frame or machine the game shows something through: see-through inside
@@ -43,8 +43,8 @@ enum class Role {
 struct ArtRole {
     Role role = Role::BySize;
     std::string subject;  // the tool, symbol, number or expression; empty when the role has none
-    // For Window: the see-through part, lower-left corner and size in the picture's own points
-    // (origin bottom-left, as the game places children). Absent: a centred window.
+    // For Window and Body: the see-through part, lower-left corner and size in the picture's own
+    // points (origin bottom-left, as the game places children). Absent: a centred window.
     struct Rect {
         int x = 0, y = 0, width = 0, height = 0;
     };

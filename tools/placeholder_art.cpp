@@ -131,15 +131,28 @@ void drawShape(Canvas& canvas, int w, int h, std::string_view key, std::string_v
     drawLabel(canvas, label, pad, pad, boxW, boxH, maxScale, ink);
 }
 
+// The see-through part of a picture in canvas pixels (node space has its origin at the bottom).
+struct Hole {
+    float x, y, w, h;
+};
+Hole holeIn(int h, const ArtRole::Rect& r) {
+    return {static_cast<float>(r.x), static_cast<float>(h - r.y - r.height),
+            static_cast<float>(r.width), static_cast<float>(r.height)};
+}
+void clear(Canvas& canvas, const Hole& hole) {
+    canvas.fillRect(static_cast<int>(std::lround(hole.x)), static_cast<int>(std::lround(hole.y)),
+                    static_cast<int>(std::lround(hole.w)), static_cast<int>(std::lround(hole.h)),
+                    {});
+}
+
 // A frame around a see-through window, and nothing outside the frame, so whatever the game
 // shows through it (and whatever lies beyond the machine) stays in sight.
 void drawWindow(Canvas& canvas, int w, int h, std::string_view key, std::string_view label,
                 const std::optional<ArtRole::Rect>& window) {
     ArtRole::Rect r = window.value_or(
         ArtRole::Rect{w * 3 / 20, h * 1 / 5, w - 2 * (w * 3 / 20), h - 2 * (h / 5)});
-    // Node space has its origin at the bottom; the canvas at the top.
-    float wx = static_cast<float>(r.x), wy = static_cast<float>(h - r.y - r.height);
-    float ww = static_cast<float>(r.width), wh = static_cast<float>(r.height);
+    Hole hole = holeIn(h, r);
+    float wx = hole.x, wy = hole.y, ww = hole.w, wh = hole.h;
     float margin = std::clamp(std::min(ww, wh) * 0.12f, 6.0f, 28.0f);
     Rgba body = placeholderColour(key, false);
     Rgba edge = scaled(body, 0.55f);
@@ -154,8 +167,7 @@ void drawWindow(Canvas& canvas, int w, int h, std::string_view key, std::string_
     canvas.fillBox(wx - margin + 2, wy - margin + 2, ww + 2 * margin - 4, wh + 2 * margin - 4,
                    margin - 2, body);
     canvas.fillBox(wx - 2, wy - 2, ww + 4, wh + 4, 2, edge);
-    canvas.fillRect(static_cast<int>(std::lround(wx)), static_cast<int>(std::lround(wy)),
-                    static_cast<int>(std::lround(ww)), static_cast<int>(std::lround(wh)), {});
+    clear(canvas, hole);
     if (housing >= 8)
         drawLabel(canvas, label, static_cast<int>(wx + ww * 0.2f),
                   static_cast<int>(wy - margin - housing + 4), static_cast<int>(ww * 0.6f),
@@ -175,7 +187,8 @@ void drawOverlay(Canvas& canvas, int w, int h, std::string_view key, std::string
     drawLabel(canvas, label, pad, pad, w - 2 * pad, std::min(h / 8, 24), 2, edge);
 }
 
-void drawBody(Canvas& canvas, int w, int h, std::string_view label) {
+void drawBody(Canvas& canvas, int w, int h, std::string_view label,
+              const std::optional<ArtRole::Rect>& opening) {
     float fw = static_cast<float>(w), fh = static_cast<float>(h);
     Rgba skin = figures::kZombieSkin, edge = scaled(skin, 0.6f);
     bool tall = h >= w;
@@ -189,6 +202,11 @@ void drawBody(Canvas& canvas, int w, int h, std::string_view label) {
     };
     capsule(0, edge);
     capsule(-std::clamp(across / 60, 1.0f, 4.0f), skin);
+    if (opening) {
+        Hole hole = holeIn(h, *opening);
+        canvas.fillBox(hole.x - 4, hole.y - 4, hole.w + 8, hole.h + 8, 10, edge);
+        clear(canvas, hole);
+    }
     // Low down, where the scenes' work seldom is.
     int labelH = std::max(h / 14, 8);
     int top = static_cast<int>(tall ? a1 + r * 0.2f - labelH : fh / 2 + r * 0.4f);
@@ -267,7 +285,7 @@ void drawRole(Canvas& canvas, int w, int h, std::string_view key, std::string_vi
         case Role::Dot:
             return canvas.fillEllipse(0, 0, w, h, colour);
         case Role::Body:
-            return drawBody(canvas, w, h, label);
+            return drawBody(canvas, w, h, label, art.window);
         case Role::Patient:
             return figures::patient(canvas, 0, 0, fw, fh, art.subject, colour);
         case Role::Face:
