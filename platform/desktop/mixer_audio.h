@@ -30,6 +30,7 @@ public:
     void stopBackgroundMusic() override;
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
+    bool isBackgroundMusicPlaying() const override { return isMusicPlaying(); }
 
     unsigned playEffect(std::string_view path, bool loop) override;
     void stopEffect(unsigned id) override;
