@@ -55,6 +55,9 @@ public:
     void stopBackgroundMusic() override;
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
+    // The recorder's answer: the game must decide as it does under `tandrimo run`, whatever the
+    // browser's audio made of the track.
+    bool isBackgroundMusicPlaying() const override { return recorder_.isBackgroundMusicPlaying(); }
     unsigned playEffect(std::string_view path, bool loop) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;
