@@ -84,12 +84,9 @@ bool playPatient(int patient, const AutoplayOptions& options) {
 }  // namespace
 
 int autoplayCommand(const AutoplayOptions& options) {
-    std::error_code ec;
-    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
-        std::cerr << "tandrimo autoplay: no art pack at " << options.assets << "\n";
-        return 2;
-    }
+    if (!assetPackUsable("autoplay", options.assets)) return 2;
     if (!options.shots.empty()) {
+        std::error_code ec;
         fs::create_directories(options.shots, ec);
         if (ec || !fs::is_directory(options.shots)) {
             std::cerr << "tandrimo autoplay: cannot make the screenshot folder " << options.shots

@@ -11,15 +11,21 @@
 namespace tdm::desktop {
 namespace {
 
-// Opens an asset for SDL_mixer, which then sniffs the format from the bytes: the placeholder
-// pack's sounds are WAV data even where the file is called .mp3, and so are some real ones.
-SDL_RWops* openSound(std::string_view path) {
-    auto file = assets::resolve(path);
-    if (!file) {
-        log::warnOnce("sound:" + std::string(path), "missing sound: " + std::string(path));
+// Reads an asset into `bytes` for SDL_mixer, which then sniffs the format from them: the
+// placeholder pack's sounds are WAV data even where the file is called .mp3, and so are some real
+// ones. The bytes must outlive the stream.
+SDL_RWops* openSound(std::string_view path, std::string& bytes) {
+    assets::ReadResult file = assets::read(path);
+    if (!file.ok()) {
+        bool missing =
+            file.status == assets::Status::Missing || file.status == assets::Status::Outside;
+        log::warnOnce("sound:" + std::string(path),
+                      missing ? "missing sound: " + std::string(path)
+                              : "bad sound " + std::string(path) + ": " + file.why);
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb");
+    bytes = std::move(file.bytes);
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw)
         log::warnOnce("sound:" + std::string(path),
                       "cannot open sound " + std::string(path) + ": " + SDL_GetError());
@@ -68,10 +74,11 @@ MixerAudio::~MixerAudio() {
 void MixerAudio::playBackgroundMusic(std::string_view path, bool loop) {
     stopBackgroundMusic();
     if (!open_) return;
-    SDL_RWops* rw = openSound(path);
+    SDL_RWops* rw = openSound(path, musicBytes_);
     if (!rw) return;
-    music_ = Mix_LoadMUS_RW(rw, 1);  // streamed: the file stays open while it plays
+    music_ = Mix_LoadMUS_RW(rw, 1);  // streamed from musicBytes_ while it plays
     if (!music_) {
+        musicBytes_.clear();
         warnUnplayable(path);
         return;
     }
@@ -88,6 +95,7 @@ void MixerAudio::stopBackgroundMusic() {
     Mix_HaltMusic();
     Mix_FreeMusic(music_);
     music_ = nullptr;
+    musicBytes_.clear();
 }
 
 void MixerAudio::pauseBackgroundMusic() {
@@ -108,7 +116,8 @@ Mix_Chunk* MixerAudio::chunk(std::string_view path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
     Mix_Chunk* c = nullptr;
-    if (SDL_RWops* rw = openSound(path)) {
+    std::string bytes;  // decoded at once: free to go afterwards
+    if (SDL_RWops* rw = openSound(path, bytes)) {
         c = Mix_LoadWAV_RW(rw, 1);
         if (!c) warnUnplayable(path);
     }

@@ -50,6 +50,7 @@ private:
     bool open_ = false;
     bool startedAudio_ = false;  // we started SDL's audio subsystem and so stop it
     Mix_Music* music_ = nullptr;
+    std::string musicBytes_;                                 // the file music_ streams from
     std::map<std::string, Mix_Chunk*, std::less<>> chunks_;  // null: could not be loaded
     std::vector<unsigned> channelEffect_;                    // the handle each channel last played
     unsigned lastId_ = 0;
