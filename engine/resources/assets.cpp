@@ -106,7 +106,9 @@ std::optional<std::string> rootProblem(const std::filesystem::path& root) {
     std::string why;
     if (!Source::open(root, &why)) return why;
     std::error_code ec;
-    if (std::filesystem::is_directory(root, ec)) return std::nullopt;
+    // Opened as an archive, or a folder that is there.
+    if (std::filesystem::is_regular_file(root, ec) || std::filesystem::is_directory(root, ec))
+        return std::nullopt;
     if (std::filesystem::exists(root, ec)) return std::string("not a folder or a zip archive");
     return std::string("no such folder");
 }
