@@ -69,13 +69,21 @@ bool playPatient(int patient, const AutoplayOptions& options) {
         std::cout << line << std::endl;
     };
 
+    // What the game warned of (missing or bad art, mostly) is said too: a run that reaches the
+    // end over a broken pack is not a clean run.
+    auto sayWarnings = [&] {
+        for (const std::string& w : d.events().warnings())
+            std::cerr << "tandrimo autoplay: " << who << ": warning: " << w << "\n";
+    };
     try {
         d.bootGame();
         walk::play(d, scenes, onScene);
     } catch (const std::exception& e) {
+        sayWarnings();
         std::cerr << "tandrimo autoplay: " << who << ": " << e.what() << "\n";
         return false;
     }
+    sayWarnings();
     std::cout << who << ": " << scenes.back().scene << " reached after" << seconds(d.time())
               << " of game time" << std::endl;
     return true;
