@@ -19,6 +19,7 @@
 #include "engine/resources/bitmap_font.h"
 #include "engine/resources/image.h"
 #include "engine/resources/particle_config.h"
+#include "engine/resources/source_detail.h"
 #include "engine/resources/sprite_frames.h"
 #include "tools/asset_writers.h"
 #include "tools/canvas.h"
@@ -197,8 +198,12 @@ public:
             case assets::Status::Ok:
                 return std::move(r.bytes);
             case assets::Status::Outside:
-                malformed(owner.empty() ? path : owner,
-                          "names '" + std::string(path) + "', which is outside the pack");
+                if (assets::detail::normalName(
+                        path))  // a good name, but a link on the way leads out
+                    malformed(path, "links outside the pack; not opened");
+                else
+                    malformed(owner.empty() ? path : owner,
+                              "names '" + std::string(path) + "', which is outside the pack");
                 break;
             case assets::Status::Missing:
                 missing(owner.empty()

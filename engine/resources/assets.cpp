@@ -48,13 +48,13 @@ bool install(std::filesystem::path root, std::unique_ptr<Source> source, const s
     c.root = std::move(root);
     if (source) {
         for (const std::string& problem : source->problems()) {
-            std::string message = "asset archive " + c.root.string() + ": " + problem;
+            std::string message = "bad asset archive " + c.root.string() + ": " + problem;
             log::warnOnce(message, message);
         }
         c.source = std::move(source);
         return true;
     }
-    std::string message = "cannot open asset archive " + c.root.string() + ": " + why;
+    std::string message = "bad asset archive " + c.root.string() + ": " + why;
     log::warnOnce(message, message);
     c.source = std::make_unique<NoSource>(c.root.string());
     return false;

@@ -285,9 +285,9 @@ TEST_F(ArchiveTest, AnUnusableArchiveLeavesEveryAssetMissingWithOneWarning) {
         EXPECT_LT(secondsSince(start), 1.0);
         EXPECT_EQ(assets::rootProblem(file), c.why);
         EXPECT_FALSE(imageSize("main/bg.png"));
-        EXPECT_EQ(warnings, (std::vector<std::string>{
-                                "cannot open asset archive " + file.string() + ": " + c.why,
-                                "missing image: main/bg.png"}));
+        EXPECT_EQ(warnings,
+                  (std::vector<std::string>{"bad asset archive " + file.string() + ": " + c.why,
+                                            "missing image: main/bg.png"}));
     }
 }
 
