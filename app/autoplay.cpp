@@ -69,13 +69,21 @@ bool playPatient(int patient, const AutoplayOptions& options) {
         std::cout << line << std::endl;
     };
 
+    // What the game warned of (missing or bad art, mostly) is said too: a run that reaches the
+    // end over a broken pack is not a clean run.
+    auto sayWarnings = [&] {
+        for (const std::string& w : d.events().warnings())
+            std::cerr << "tandrimo autoplay: " << who << ": warning: " << w << "\n";
+    };
     try {
         d.bootGame();
         walk::play(d, scenes, onScene);
     } catch (const std::exception& e) {
+        sayWarnings();
         std::cerr << "tandrimo autoplay: " << who << ": " << e.what() << "\n";
         return false;
     }
+    sayWarnings();
     std::cout << who << ": " << scenes.back().scene << " reached after" << seconds(d.time())
               << " of game time" << std::endl;
     return true;
@@ -84,12 +92,9 @@ bool playPatient(int patient, const AutoplayOptions& options) {
 }  // namespace
 
 int autoplayCommand(const AutoplayOptions& options) {
-    std::error_code ec;
-    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
-        std::cerr << "tandrimo autoplay: no art pack at " << options.assets << "\n";
-        return 2;
-    }
+    if (!assetPackUsable("autoplay", options.assets)) return 2;
     if (!options.shots.empty()) {
+        std::error_code ec;
         fs::create_directories(options.shots, ec);
         if (ec || !fs::is_directory(options.shots)) {
             std::cerr << "tandrimo autoplay: cannot make the screenshot folder " << options.shots

@@ -3,8 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tandrimo::app {
+
+// Whether --assets names a folder or a zip archive the game can read; if not, says why on
+// stderr ("tandrimo COMMAND: no art pack at PATH: why").
+bool assetPackUsable(std::string_view command, const std::string& assets);
 
 struct PlayOptions {
     std::string assets;

@@ -76,11 +76,7 @@ std::string row(const std::string& scene, int events, int changes, double second
 }  // namespace
 
 int monkeyCommand(const MonkeyOptions& options) {
-    std::error_code ec;
-    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
-        std::cerr << "tandrimo monkey: no art pack at " << options.assets << "\n";
-        return 2;
-    }
+    if (!assetPackUsable("monkey", options.assets)) return 2;
     if (options.events < 0) {
         std::cerr << "tandrimo monkey: --events must not be negative\n";
         return 2;

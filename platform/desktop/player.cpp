@@ -121,9 +121,8 @@ std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
 }
 
 int runPlayer(const PlayerOptions& o, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(o.assets, ec)) {
-        err << "tandrimo play: no art pack at " << o.assets
+    if (auto problem = assets::rootProblem(o.assets)) {
+        err << "tandrimo play: no art pack at " << o.assets << ": " << *problem
             << " (make one with `tandrimo assets make DIR`)\n";
         return 2;
     }
