@@ -396,6 +396,9 @@ TEST_F(ProtocolTest, EveryKindOfBadInputIsAnsweredAndTheSessionGoesOn) {
         {R"({"cmd":"screenshot","path":"/no/such/folder/shot.png"})",
          R"(no folder "/no/such/folder")"},
         {R"({"cmd":"screenshot","path":"/tmp"})", "is a folder"},
+        // These were answered ok: a device that takes nothing, and a path cut at its NUL.
+        {R"({"cmd":"screenshot","path":"/dev/full"})", "not a regular file"},
+        {R"({"cmd":"screenshot","path":"/tmp/shot.png\u0000.txt"})", "NUL byte"},
         {R"({"cmd":"scene","extra":true})", R"(scene does not take "extra")"},
         {std::string(Session::kMaxLineBytes + 1, ' '), "line too long"},
     };
