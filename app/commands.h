@@ -12,6 +12,7 @@ struct PlayOptions {
     bool fullscreen = false;
     bool mute = false;
     std::string record;
+    bool force = false;  // --record may replace an existing file
     // Hidden, for checking the window against headless frames: run `frames` frames of 1/60 s,
     // write what the window shows to `screenshot`, close.
     std::string screenshot;

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
     playCmd->add_flag("--mute", play.mute, "no sound");
     playCmd->add_option("--record", play.record, "write the session as a replayable script");
+    playCmd->add_flag("--force", play.force, "let --record replace an existing file");
     playCmd->add_option("--screenshot", play.screenshot)->group("");
     playCmd->add_option("--frames", play.frames)->group("");
 
