@@ -28,8 +28,9 @@ int runCommand(const RunOptions& options);
 
 struct AutoplayOptions {
     std::string assets;
-    int patient = 0;    // 1 to 4; 0 plays every patient
-    std::string shots;  // a folder for one screenshot per scene reached; empty for none
+    int patient = 0;  // 1 to 4; 0 plays every patient
+    std::string
+        shots;  // --screenshots: a folder for the pictures of scenes and steps; empty for none
 };
 int autoplayCommand(const AutoplayOptions& options);
 

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
     bool allPatients = false;
     autoplayCmd->add_flag("--all", allPatients, "every patient (the default)")
         ->excludes(patientOpt);
-    autoplayCmd->add_option("--shots", autoplay.shots, "write a screenshot of each scene here");
+    autoplayCmd->add_option("--screenshots,--shots", autoplay.shots,
+                            "write a picture of each scene and each step here");
 
     tandrimo::app::MonkeyOptions monkey;
     auto* monkeyCmd =
