@@ -1,6 +1,5 @@
 // `tandrimo autoplay` and `tandrimo monkey` as a person runs them: the real binary, its exit
 // status, what it prints and the files it leaves.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "platform/sdl/screenshot.h"
+#include "tests/app/program.h"
 
 namespace {
 
@@ -21,25 +21,15 @@ namespace fs = std::filesystem;
 
 const std::string kBinary = TANDRIMO_BINARY;
 
-struct Result {
-    std::string out;  // standard output and error together
-    int status = -1;
-};
+using Result = tdm::testing::Output;
 
-// Runs a shell command line with the binary standing for `tandrimo` at its start.
+// Runs a shell command line, standard error with the output, the binary standing for
+// `tandrimo` at its start.
 Result shell(const std::string& line) {
     std::string command = line;
     if (command.starts_with("tandrimo ")) command = "'" + kBinary + "'" + command.substr(8);
-    Result r;
-    FILE* pipe =
-        popen(("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return tdm::testing::runShell("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + command +
+                                  " 2>&1");
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -63,8 +53,8 @@ protected:
 TEST_F(Commands, AutoplayGoesBackToSelectionWithAPictureOfEverySceneAndStep) {
     fs::path shots = dir_ / "shots";
     Result r = shell("tandrimo autoplay --patient 1 --screenshots '" + shots.string() + "'");
-    ASSERT_EQ(r.status, 0) << r.out;
-    std::vector<std::string> lines = linesOf(r.out);
+    ASSERT_EQ(r.status, 0) << r.text;
+    std::vector<std::string> lines = linesOf(r.text);
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(lines.back().starts_with("patient 1: LastScene and back to Selection after"))
         << lines.back();
@@ -92,11 +82,11 @@ TEST_F(Commands, AutoplayStopsWithTheFileNamedWhenAPictureCannotBeWritten) {
     // A file size limit fails the writes part-way, as a full disk would.
     Result r = shell("trap '' XFSZ; ulimit -f 4; '" + kBinary +
                      "' autoplay --patient 1 --screenshots '" + shots.string() + "'");
-    EXPECT_NE(r.status, 0) << r.out;
+    EXPECT_NE(r.status, 0) << r.text;
     EXPECT_NE(
-        r.out.find("cannot write the screenshot " + (shots / "p1-01-MainScene-00.png").string()),
+        r.text.find("cannot write the screenshot " + (shots / "p1-01-MainScene-00.png").string()),
         std::string::npos)
-        << r.out;
+        << r.text;
     // Nothing cut off is left behind.
     EXPECT_TRUE(fs::is_empty(shots));
 }
@@ -108,15 +98,15 @@ TEST_F(Commands, TheMonkeysReplayLineRunsOnThePackItFailedOn) {
     std::ofstream(pack / "main/play.png") << "not a picture";
     Result first =
         shell("tandrimo monkey --scene MainScene --events 5 --assets '" + pack.string() + "'");
-    ASSERT_EQ(first.status, 1) << first.out;
-    size_t at = first.out.find("replay: ");
-    ASSERT_NE(at, std::string::npos) << first.out;
-    std::string replay = linesOf(first.out.substr(at + 8)).front();
+    ASSERT_EQ(first.status, 1) << first.text;
+    size_t at = first.text.find("replay: ");
+    ASSERT_NE(at, std::string::npos) << first.text;
+    std::string replay = linesOf(first.text.substr(at + 8)).front();
     EXPECT_NE(replay.find("--assets '" + pack.string() + "'"), std::string::npos) << replay;
 
     Result again = shell(replay);
-    EXPECT_EQ(again.status, 1) << again.out;
-    EXPECT_NE(again.out.find("bad image main/play.png"), std::string::npos) << again.out;
+    EXPECT_EQ(again.status, 1) << again.text;
+    EXPECT_NE(again.text.find("bad image main/play.png"), std::string::npos) << again.text;
 }
 
 }  // namespace
