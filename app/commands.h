@@ -17,6 +17,7 @@ struct PlayOptions {
     bool fullscreen = false;
     bool mute = false;
     std::string record;
+    bool force = false;  // --record may replace an existing file
     // Hidden, for checking the window against headless frames: run `frames` frames of 1/60 s,
     // write what the window shows to `screenshot`, close.
     std::string screenshot;
@@ -32,8 +33,9 @@ int runCommand(const RunOptions& options);
 
 struct AutoplayOptions {
     std::string assets;
-    int patient = 0;    // 1 to 4; 0 plays every patient
-    std::string shots;  // a folder for one screenshot per scene reached; empty for none
+    int patient = 0;  // 1 to 4; 0 plays every patient
+    std::string
+        shots;  // --screenshots: a folder for the pictures of scenes and steps; empty for none
 };
 int autoplayCommand(const AutoplayOptions& options);
 

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
     playCmd->add_flag("--mute", play.mute, "no sound");
     playCmd->add_option("--record", play.record, "write the session as a replayable script");
+    playCmd->add_flag("--force", play.force, "let --record replace an existing file");
     playCmd->add_option("--screenshot", play.screenshot)->group("");
     playCmd->add_option("--frames", play.frames)->group("");
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     bool allPatients = false;
     autoplayCmd->add_flag("--all", allPatients, "every patient (the default)")
         ->excludes(patientOpt);
-    autoplayCmd->add_option("--shots", autoplay.shots, "write a screenshot of each scene here");
+    autoplayCmd->add_option("--screenshots,--shots", autoplay.shots,
+                            "write a picture of each scene and each step here");
 
     tandrimo::app::MonkeyOptions monkey;
     auto* monkeyCmd =

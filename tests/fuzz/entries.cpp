@@ -207,7 +207,10 @@ void session(const uint8_t* data, std::size_t size) {
         ++lines;
         // Two commands are left out: a screenshot would write wherever the input says (that
         // is the command's job), and a long wait only burns the fuzzer's time.
-        Json command = Json::parse(line, nullptr, false);
+        // Only lines the session would parse are looked into: the others could take the
+        // parser off the stack here, before the session is ever asked.
+        Json command;
+        if (!headless::Session::refusal(line)) command = Json::parse(line, nullptr, false);
         if (command.is_object() && command.contains("cmd")) {
             const Json& cmd = command["cmd"];
             if (cmd == "screenshot") continue;

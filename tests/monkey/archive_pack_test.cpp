@@ -143,7 +143,8 @@ TEST_F(ArchivePack, TheProgramPlaysPatientFourFromAZipSilently) {
         run(binary + " autoplay --patient 4 --assets '" + zip.string() + "' 2>&1 >/dev/null");
     EXPECT_EQ(stderrText, "");
     std::string stdoutText = run(binary + " autoplay --patient 4 --assets '" + zip.string() + "'");
-    EXPECT_NE(stdoutText.find("patient 4: LastScene reached"), std::string::npos) << stdoutText;
+    EXPECT_NE(stdoutText.find("patient 4: LastScene and back to Selection"), std::string::npos)
+        << stdoutText;
 }
 
 }  // namespace
