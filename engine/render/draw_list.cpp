@@ -56,6 +56,12 @@ PixelRect clipToPixels(const Rect& design, int width, int height) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+bool quadShows(const DrawList& list, const DrawQuad& q, int width, int height) {
+    if (q.color.a == 0) return false;
+    if (q.clip == 0) return true;
+    return q.clip < list.clips.size() && !clipToPixels(list.clips[q.clip], width, height).empty();
+}
+
 void cornersOnSurface(const DrawQuad& q, int width, int height, float x[4], float y[4]) {
     const float scaleX = static_cast<float>(width) / Director::kDesignSize.width;
     const float scaleY = static_cast<float>(height) / Director::kDesignSize.height;

@@ -77,6 +77,10 @@ void cornersOnSurface(const DrawQuad& q, int width, int height, float x[4], floa
 // sprite it maps texel by texel.
 bool landsUpright(const DrawQuad& q, int width, int height);
 
+// Whether a quad can show anything: not faded out, and not cut away whole by a clip that is
+// off the surface or empty (such a clip hides its quads rather than showing them uncut).
+bool quadShows(const DrawList& list, const DrawQuad& q, int width, int height);
+
 class Renderer {
 public:
     virtual ~Renderer() = default;

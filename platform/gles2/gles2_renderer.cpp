@@ -388,11 +388,7 @@ void Gles2Renderer::render(const DrawList& list) {
     vertices_.clear();
     batches_.clear();
     for (const DrawQuad& q : list.quads) {
-        if (q.color.a == 0) continue;  // faded out: nothing to see
-        int unused[4];
-        if (q.clip != 0 &&
-            (q.clip >= list.clips.size() || !clipToPixels(list.clips[q.clip], unused)))
-            continue;
+        if (!quadShows(list, q, width_, height_)) continue;
         float texW = 1, texH = 1;
         if (q.texture != 0) {
             const Texture& t = texture(q.texture);

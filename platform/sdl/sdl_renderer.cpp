@@ -145,14 +145,10 @@ void SdlRenderer::render(const DrawList& list) {
     TextureId batchTexture = 0;
     BlendMode batchBlend = BlendMode::Alpha;
     uint16_t batchClip = 0;
-    int unused[4];
     for (const DrawQuad& q : list.quads) {
         // A faded-out sprite shows nothing, and SDL's software path would still blend it pixel
         // by pixel.
-        if (q.color.a == 0) continue;
-        if (q.clip != 0 &&
-            (q.clip >= list.clips.size() || !clipToPixels(list.clips[q.clip], unused)))
-            continue;
+        if (!quadShows(list, q, outWidth_, outHeight_)) continue;
         float texW = 1, texH = 1;
         if (q.texture != 0) {
             const Texture& t = texture(q.texture);
