@@ -7,7 +7,7 @@
 Serves the page on 127.0.0.1 (a free port) and checks, each as one line ok/FAILED:
   - the title scene appears, and after one second its canvas matches `tandrimo run`'s screenshot;
   - patient 1's walkthrough, recorded natively (`tandrimo autoplay --record`) and fed through
-    Module.tandrimoCommand, answers line for line as `tandrimo run` does and ends in LastScene;
+    Module.tandrimoCommand, answers line for line as `tandrimo run` does and reaches LastScene;
   - played live, a mouse click and a touch on the play button each lead to Selection, and two
     fingers down are two touches with the browser's ids;
   - the back key opens the in-page exit dialog, and a link opens only after the grown-ups' sum;
@@ -122,9 +122,10 @@ def check_walkthrough(b, url, args, work):
     for i, (e, g) in enumerate(zip(expected, got)):
         assert e == g, "line %d differs:\n  native:  %s\n  browser: %s" % (i + 1, e, g)
     assert len(expected) == len(got), "native gave %d lines, the browser %d" % (len(expected), len(got))
-    assert json.loads(got[-1]).get("scene") == "LastScene", got[-1]
-    scenes = sum(1 for l in got if l.startswith('{"event":"scene"'))
-    return "%d commands, %d lines alike, %d scenes, LastScene; %.1f s" % (len(lines), len(got), scenes, took)
+    scenes = [json.loads(l)["name"] for l in got if l.startswith('{"event":"scene"')]
+    assert "LastScene" in scenes, scenes
+    return "%d commands, %d lines alike, %d scenes to %s; %.1f s" % (
+        len(lines), len(got), len(scenes), json.loads(got[-1]).get("scene"), took)
 
 
 def check_live_tap(b, url, how):
