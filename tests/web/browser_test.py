@@ -108,7 +108,10 @@ def check_walkthrough(b, url, args, work):
     native(args.tandrimo, args.assets, "autoplay", "--patient", "1", "--record", script)
     with open(script) as f:
         lines = [l.rstrip("\n") for l in f if l.strip()]
-    lines.append('{"cmd":"scene"}')
+    # Lines a session refuses, answered as `tandrimo run` answers them (the C++ exceptions
+    # behind the replies work in wasm too), and the state the walk ends in.
+    lines = ['not json', '{"cmd":"nope"}', '{"cmd":"tap","x":"a"}', '[1,[2]]'] + lines
+    lines += ['{"cmd":"scene"}', '{"cmd":"flags"}', '{"cmd":"time"}']
     expected = native(args.tandrimo, args.assets, "run", script="\n".join(lines) + "\n").splitlines()
     page = b.open(url + "?automation")
     started(page)
@@ -125,7 +128,7 @@ def check_walkthrough(b, url, args, work):
     scenes = [json.loads(l)["name"] for l in got if l.startswith('{"event":"scene"')]
     assert "LastScene" in scenes, scenes
     return "%d commands, %d lines alike, %d scenes to %s; %.1f s" % (
-        len(lines), len(got), len(scenes), json.loads(got[-1]).get("scene"), took)
+        len(lines), len(got), len(scenes), json.loads(got[-3]).get("scene"), took)
 
 
 def check_live_tap(b, url, how):
