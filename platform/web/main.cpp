@@ -40,13 +40,19 @@ EM_JS(int, page_wants_automation, (), {
     return new URLSearchParams(location.search).has("automation") ? 1 : 0;
 });
 EM_JS(void, page_first_frame, (), { Module.tandrimoPage.firstFrame(); });
-// Browsers keep an audio context silent until the page is touched: this is the first touch.
-EM_JS(void, page_resume_audio, (), {
-    if (typeof AL === "undefined" || !AL.contexts) return;
+// Browsers keep an audio context silent until the page is touched. Only some events count as
+// that touch (a touch's end, not its start; a key, but not Escape), so this is asked again at
+// each until the sound runs; 1 once it does.
+EM_JS(int, page_resume_audio, (), {
+    if (typeof AL === "undefined" || !AL.contexts) return 1;
+    var running = 1;
     for (var id in AL.contexts) {
         var c = AL.contexts[id];
-        if (c && c.audioCtx && c.audioCtx.state === "suspended") c.audioCtx.resume();
+        if (!c || !c.audioCtx || c.audioCtx.state === "running") continue;
+        running = 0;
+        if (c.audioCtx.state === "suspended") c.audioCtx.resume();
     }
+    return running;
 });
 EM_JS(double, page_css_width, (), { return window.innerWidth; });
 EM_JS(double, page_css_height, (), { return window.innerHeight; });
@@ -84,7 +90,7 @@ struct Host {
     bool hidden = false;    // the page is not shown
     bool left = false;      // the player chose to leave in the exit dialog
     bool mouseDown = false;
-    bool touched = false;  // the first touch has happened (sound may start)
+    bool touched = false;  // the page has been touched and the sound runs
     bool redraw = true;
     bool booted = false;
     bool firstFrameShown = false;
@@ -134,9 +140,7 @@ bool liveInput() {
 }
 
 void firstTouch() {
-    if (host->touched) return;
-    host->touched = true;
-    page_resume_audio();
+    if (!host->touched) host->touched = page_resume_audio() != 0;
 }
 
 void deliver(TouchPhase phase, std::span<const TouchInput> touches) {
@@ -152,7 +156,7 @@ bool accepts(TouchPhase phase) {
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) firstTouch();
+    if (type != EMSCRIPTEN_EVENT_MOUSEMOVE) firstTouch();
     TouchInput t{0, toView(e->clientX, e->clientY)};
     switch (type) {
         case EMSCRIPTEN_EVENT_MOUSEDOWN:
@@ -174,7 +178,7 @@ EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void*) {
 }
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) firstTouch();
+    if (type != EMSCRIPTEN_EVENT_TOUCHMOVE) firstTouch();
     TouchPhase phase = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? TouchPhase::Began
                        : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? TouchPhase::Moved
                        : type == EMSCRIPTEN_EVENT_TOUCHEND  ? TouchPhase::Ended

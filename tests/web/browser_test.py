@@ -8,8 +8,8 @@ Serves the page on 127.0.0.1 (a free port) and checks, each as one line ok/FAILE
   - the title scene appears, and after one second its canvas matches `tandrimo run`'s screenshot;
   - patient 1's walkthrough, recorded natively (`tandrimo autoplay --record`) and fed through
     Module.tandrimoCommand, answers line for line as `tandrimo run` does and reaches LastScene;
-  - played live, a mouse click and a touch on the play button each lead to Selection, and two
-    fingers down are two touches with the browser's ids;
+  - played live, a mouse click and a touch on the play button each lead to Selection and start
+    the sound the browser held back, and two fingers down are two touches with the browser's ids;
   - the back key opens the in-page exit dialog, and a link opens only after the grown-ups' sum;
   - the page hidden stops the game clock, shown again starts it.
 """
@@ -137,6 +137,9 @@ def check_live_tap(b, url, how):
     wait_scene(page, "MainScene")
     assert not state(page)["scripted"]
     x, y = view_point(page, PLAY)
+    audio = ("typeof AL === 'undefined' ? [] : "
+             "Object.values(AL.contexts).filter(c => c).map(c => c.audioCtx.state)")
+    before = page.evaluate(audio)
     if how == "mouse":
         for kind in ("mousePressed", "mouseReleased"):
             page.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
@@ -148,6 +151,10 @@ def check_live_tap(b, url, how):
         next_frames(page)
         page.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
     wait_scene(page, "Selection", 10)
+    # The browser keeps sound off until the page is touched; the first touch turns it on.
+    if state(page)["sound"]:
+        assert before == ["suspended"], before
+        page.wait_for("(%s).join() === 'running'" % audio, 5, "the audio to start on the first touch")
     if how == "touch":
         # Two fingers at once reach the game as two touches, each with the browser's id.
         fingers = [{"x": 200, "y": 300, "id": 3}, {"x": 400, "y": 600, "id": 9}]
@@ -270,7 +277,7 @@ def main():
         with Browser() as b:
             run("the title matches the headless screenshot", check_title_matches, b, url, args, work)
             run("patient 1's walkthrough through the page protocol", check_walkthrough, b, url, args, work)
-            run("a mouse click on play leads to Selection", check_live_tap, b, url, "mouse")
+            run("a mouse click on play leads to Selection and starts the sound", check_live_tap, b, url, "mouse")
             run("the exit dialog and the grown-ups' check before a link, in the page", check_exit_dialog, b, url)
             page = run("a touch on play leads to Selection, two fingers are two touches", check_live_tap, b, url, "touch")
             if page:
