@@ -1,7 +1,5 @@
 #include "game/storylines/kidney/clamp_machine.h"
 
-#include <cstdio>
-
 #include "game/shell/helpers.h"
 
 namespace tandrimo {
@@ -19,8 +17,7 @@ ClampMachine ClampMachine::layOut(Node* layer, float w, float h, Places places) 
     m.inside = layer->add(sprite("heartoperation/inside.png").at(0.405881f * w, 0.618079f * h));
 
     for (size_t i = 0; i < m.germs.size(); ++i) {
-        char path[64];
-        std::snprintf(path, sizeof path, "heartoperation/grms/%d.png", static_cast<int>(i) + 1);
+        std::string path = numbered("heartoperation/grms/%d.png", static_cast<int>(i) + 1);
         m.germs[i] = layer->add(sprite(path).at(GetrandomGermPosition(kKidneyGerms)));
         MoveGerms(m.germs[i], kKidneyGerms);
     }

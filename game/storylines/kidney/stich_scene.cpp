@@ -1,7 +1,5 @@
 #include "game/storylines/kidney/stich_scene.h"
 
-#include <cstdio>
-
 #include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
@@ -110,8 +108,7 @@ void StichScene::stichingmachineistouched(Vec2 point) {
     needle->runAction(seq(rotateBy(1, -360), call([](Node* n) { SetNidelRotation(n); })));
     audio().playEffect("sounds/stitch.wav", false);
     ++stitchIndex;
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "f%d.png", stitchIndex);
+    std::string frame = numbered("f%d.png", stitchIndex);
     if (stitchIndex == static_cast<int>(stitchPoints.size())) {
         stitchingMachine->setVisible(false);
         needle->setVisible(false);
