@@ -60,6 +60,7 @@ void LastScene::onTouchesBegan(TouchSet touches) {
     }
     if (rate->boundingBox().containsPoint(p)) {
         openURL(links::kStorePage);
+        // Meant, here and for more games: two clicks, "Sounds/" with a capital, as designed.
         audio().playEffect("Sounds/click.mp3", false);
         audio().playEffect("Sounds/click.mp3", false);
     }

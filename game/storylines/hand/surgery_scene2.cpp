@@ -47,7 +47,7 @@ bool SurgeryScene2::setUp() {
     snatcher1 = add(sprite("surgery/hand 1/snascher-1.png").at(10, 400).rotation(17).scale(1.5f));
     snatcher2 = add(sprite("surgery/hand 1/snascher-2.png").at(12, 352).rotation(-10).scale(1.5f));
     pickerButton = add(sprite("surgery/hand 1/picker.png").at(66, 120).scale(0.6f));
-    pickerButton->runAction(forever(seq(scaleTo(0.7f, 0.4f), scaleTo(0.7f, 0.6f))));
+    pickerButton->runAction(pulse(0.4f, 0.6f, 0.7f));
     pickerTop = add(sprite("surgery/hand 2/picker.png").at(306.69592f, 1300).scale(0.9f).hidden());
     pickerBottom = add(
         sprite("surgery/hand 2/picker.png").flippedY().at(306.69592f, -300).scale(0.9f).hidden());

@@ -31,7 +31,7 @@ bool StichScene::setUp() {
     Vec2 centre{0.51f * machine.width, 0.505f * machine.height};
     machineCover = stitchingMachine->add(
         sprite("heartshowscene/stiches/stichingmachine/cover.png").at(centre).z(1));
-    machineCover->runAction(forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f))));
+    machineCover->runAction(pulse(0.8f, 1.0f, 1));
     reel = stitchingMachine->add(
         sprite("heartshowscene/stiches/stichingmachine/reel.png").at(centre).z(0));
     reel->runAction(forever(seq(moveBy(0.25f, {0, 0.01f * w}), moveBy(0.25f, {0, -0.01f * w}))));
@@ -65,6 +65,7 @@ void StichScene::onTouchesBegan(TouchSet touches) {
     // A tap on the cover spins it away and does not pick the machine up.
     if (machineCover->boundingBox().containsPoint(stitchingMachine->convertToNodeSpace(p))) {
         moveandrotatecover(machineCover);
+        // Meant: the first tap plays the opening sound a second time over the spin's own.
         if (firstCoverTap) {
             audio().playEffect("sounds/bottle opening sound.mp3", false);
             firstCoverTap = false;
