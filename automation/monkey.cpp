@@ -519,15 +519,7 @@ namespace {
 // Thrown from the step listener to leave the walk where the monkey takes over.
 struct ReleasedHere {};
 
-// The listener is process-wide: whoever sets it here leaves none behind, even on a throw.
-struct Listening {
-    explicit Listening(walkthrough::StepListener listener) {
-        walkthrough::setStepListener(std::move(listener));
-    }
-    ~Listening() { walkthrough::setStepListener({}); }
-    Listening(const Listening&) = delete;
-    Listening& operator=(const Listening&) = delete;
-};
+using Listening = walkthrough::ListeningToSteps;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/driver.h"
@@ -79,6 +80,13 @@ void steps(Driver& d, std::initializer_list<Step> list);
 // run on one thread, so one listener serves the process.
 using StepListener = std::function<void(std::string_view step)>;
 void setStepListener(StepListener listener);
+// Sets the listener for its own lifetime and clears it however the walk ends.
+struct ListeningToSteps {
+    explicit ListeningToSteps(StepListener listener) { setStepListener(std::move(listener)); }
+    ~ListeningToSteps() { setStepListener({}); }
+    ListeningToSteps(const ListeningToSteps&) = delete;
+    ListeningToSteps& operator=(const ListeningToSteps&) = delete;
+};
 // Tells the step listener of a point inside a long step (one stitch of ten, the X-ray half way)
 // where a player might pause, with the walk's finger still down at `finger` if it is.
 void midStep(std::string_view name, std::optional<Vec2> finger = std::nullopt);
