@@ -4,9 +4,12 @@
 //   tandrimo_scene_allocs [--assets DIR] [--quick] [--trace SCENE]
 //
 // Prints one line per scene, tab-separated:
-//   allocs SCENE PATIENT FRAME ENGINE_PER_FRAME DRAW_PER_FRAME FRAMES
-// and "problem TEXT" for a route or scene that could not be measured. With --trace, every
-// allocation in SCENE's counted frames also writes its call stack to standard error.
+//   allocs SCENE PATIENT FRAME ENGINE_PER_FRAME DRAW_PER_FRAME FRAMES GLES2_PER_FRAME FINISH_PER_FRAME
+// where DRAW is the draw list and the software renderer, GLES2 the OpenGL ES renderer's frame
+// and FINISH Mesa's glFinish after it (both -1 when no GLES2 context could be had: "nogles2
+// REASON" says why), and "problem TEXT" for a route or scene that could not be measured. With
+// --trace, every allocation in SCENE's counted frames also writes its call stack to standard
+// error.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -15,6 +18,7 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/lib/frame_costs.h"
+#include "tests/support/egl_context.h"
 
 int main(int argc, char** argv) {
     std::string assets = TANDRIMO_DEFAULT_ASSETS;
@@ -45,6 +49,14 @@ int main(int argc, char** argv) {
     }
     probe.reset();
 
+    // The GLES2 renderer is counted where Mesa's off-screen GL is there; it needs no display.
+    bool gles2 = false;
+    {
+        tdm::testing::EglContext gl(640, 960);
+        gles2 = gl.ok();
+        if (!gles2) std::cout << "nogles2\t" << gl.error() << "\n";
+    }
+
     tdm::bench::Survey survey = tdm::bench::surveyBusiestMoments(assets);
     for (const std::string& problem : survey.problems) std::cout << "problem\t" << problem << "\n";
     int failed = static_cast<int>(survey.problems.size());
@@ -56,6 +68,7 @@ int main(int argc, char** argv) {
         options.warmup = quick ? 3 : 10;
         options.frames = quick ? 10 : 60;
         options.allocations = tdm::bench::allocationCount;
+        options.gles2 = gles2;
         if (at.scene == trace) options.counting = tdm::bench::traceAllocations;
         tdm::bench::FrameCost cost = tdm::bench::measureFrameCost(assets, at, options);
         if (!cost.problem.empty()) {
@@ -65,7 +78,7 @@ int main(int argc, char** argv) {
         }
         std::cout << "allocs\t" << at.scene << "\t" << at.patient << "\t" << at.frame << "\t"
                   << cost.engineAllocations << "\t" << cost.drawAllocations << "\t" << cost.samples
-                  << "\n";
+                  << "\t" << cost.gles2Allocations << "\t" << cost.finishAllocations << "\n";
     }
     std::cout.flush();
     return failed == 0 ? 0 : 1;
