@@ -253,7 +253,7 @@ void machine(Report& r, const BenchOptions& o) {
 struct Allocations {
     double engine = -1, draw = -1;
     int frames = 0;
-    double gles2 = -1, finish = -1;  // -1: not counted (no GLES2 context)
+    double gles2 = -1, gles2InMesa = -1, finish = -1;  // -1: not counted (no GLES2 context)
 };
 
 std::map<std::string, Allocations> countAllocations(Report& r, const BenchOptions& o,
@@ -271,9 +271,10 @@ std::map<std::string, Allocations> countAllocations(Report& r, const BenchOption
         if (f.size() < 7) continue;
         Allocations& a = counted[f[1]];
         a = {std::atof(f[4].c_str()), std::atof(f[5].c_str()), std::atoi(f[6].c_str())};
-        if (f.size() >= 9) {
+        if (f.size() >= 10) {
             a.gles2 = std::atof(f[7].c_str());
-            a.finish = std::atof(f[8].c_str());
+            a.gles2InMesa = std::atof(f[8].c_str());
+            a.finish = std::atof(f[9].c_str());
         }
     }
     for (const auto& f : linesStarting(run.output, "problem", '\t'))
@@ -370,13 +371,18 @@ void gles2Costs(Report& r, const BenchOptions& o, const std::vector<bench::Frame
 
     out << "\n### The GLES2 renderer at the same moments\n\n";
     out << "The OpenGL ES 2.0 renderer drawing the same frames into a 640 x 960 off-screen "
-           "surface (Mesa's surfaceless EGL: " << context << "), in a process "
-        << (core == "-1" ? "that could not be pinned" : "pinned to core " + core)
-        << ", median of " << samples << " frames. *CPU ms*: building the vertices and batches "
+           "surface (Mesa's surfaceless EGL: "
+        << context << "), in a process "
+        << (core == "-1" ? "that could not be pinned" : "pinned to core " + core) << ", median of "
+        << samples
+        << " frames. *CPU ms*: building the vertices and batches "
            "and issuing the GL calls (render()); *glFinish ms*: Mesa's software rasteriser "
            "finishing the frame after that, on that one core (on a phone, the GPU's part). "
-           "Aims: draw list and GLES2 CPU together under " << kDrawAimMs
-        << " ms, no allocation in the renderer's frame.\n\n";
+           "Aims: draw list and GLES2 CPU together under "
+        << kDrawAimMs
+        << " ms, no allocation in the renderer's own code (*GLES2 allocs*: the renderer's own, "
+           "then those made inside Mesa's GL calls it makes, counted apart by the call stack, "
+           "and those of glFinish).\n\n";
     out << "| scene | quads | draw calls | draw list ms | GLES2 CPU ms | glFinish ms | GLES2 "
            "allocs / frame | misses |\n|---|--:|--:|--:|--:|--:|--:|---|\n";
     for (const bench::FrameCost& c : software) {
@@ -397,20 +403,23 @@ void gles2Costs(Report& r, const BenchOptions& o, const std::vector<bench::Frame
         auto counted = allocations.find(scene);
         if (counted != allocations.end() && counted->second.gles2 >= 0) {
             const Allocations& a = counted->second;
-            allocs = allocationRate(a.gles2, a.frames);
-            if (a.finish > 0) allocs += " (glFinish " + allocationRate(a.finish, a.frames) + ")";
-            if (a.gles2 > 0) {
+            // Mesa's own allocations inside GL calls are no fault of the renderer's, and a
+            // phone's driver is another: they are shown, but only the renderer's own miss.
+            double own = std::max(0.0, a.gles2 - std::max(0.0, a.gles2InMesa));
+            allocs = allocationRate(own, a.frames) + " (in Mesa's GL calls " +
+                     allocationRate(std::max(0.0, a.gles2InMesa), a.frames) + ", glFinish " +
+                     allocationRate(a.finish, a.frames) + ")";
+            if (own > 0) {
                 missed.push_back("allocations");
-                r.miss(scene + ": " + allocationRate(a.gles2, a.frames) +
-                       " allocations a steady GLES2 frame");
+                r.miss(scene + ": " + allocationRate(own, a.frames) +
+                       " allocations a steady GLES2 frame in the renderer's own code");
             }
         }
         std::string misses;
         for (const std::string& m : missed) misses += (misses.empty() ? "" : ", ") + m;
         out << "| " << scene << " | " << c.at.quads << " | " << g.drawCalls << " | "
             << fixed(c.listMs, 3) << " | " << fixed(g.cpuMs, 3) << " | " << fixed(g.finishMs, 2)
-            << " | " << allocs << " | " << (misses.empty() ? "-" : "**" + misses + "**")
-            << " |\n";
+            << " | " << allocs << " | " << (misses.empty() ? "-" : "**" + misses + "**") << " |\n";
     }
 }
 

@@ -4,9 +4,10 @@
 //   tandrimo_scene_allocs [--assets DIR] [--quick] [--trace SCENE]
 //
 // Prints one line per scene, tab-separated:
-//   allocs SCENE PATIENT FRAME ENGINE_PER_FRAME DRAW_PER_FRAME FRAMES GLES2_PER_FRAME FINISH_PER_FRAME
-// where DRAW is the draw list and the software renderer, GLES2 the OpenGL ES renderer's frame
-// and FINISH Mesa's glFinish after it (both -1 when no GLES2 context could be had: "nogles2
+//   allocs SCENE PATIENT FRAME ENGINE DRAW FRAMES GLES2 GLES2_IN_MESA FINISH
+// (per frame) where DRAW is the draw list and the software renderer, GLES2 the OpenGL ES
+// renderer's frame, GLES2_IN_MESA those of its allocations made inside Mesa's GL calls, and
+// FINISH Mesa's glFinish after it (all three -1 when no GLES2 context could be had: "nogles2
 // REASON" says why), and "problem TEXT" for a route or scene that could not be measured. With
 // --trace, every allocation in SCENE's counted frames also writes its call stack to standard
 // error.
@@ -69,7 +70,12 @@ int main(int argc, char** argv) {
         options.frames = quick ? 10 : 60;
         options.allocations = tdm::bench::allocationCount;
         options.gles2 = gles2;
-        if (at.scene == trace) options.counting = tdm::bench::traceAllocations;
+        options.driverAllocations = tdm::bench::driverAllocationCount;
+        const bool traced = at.scene == trace;
+        options.counting = [traced](bool on) {
+            tdm::bench::classifyAllocations(on);
+            if (traced) tdm::bench::traceAllocations(on);
+        };
         tdm::bench::FrameCost cost = tdm::bench::measureFrameCost(assets, at, options);
         if (!cost.problem.empty()) {
             std::cout << "problem\t" << cost.problem << "\n";
@@ -78,7 +84,8 @@ int main(int argc, char** argv) {
         }
         std::cout << "allocs\t" << at.scene << "\t" << at.patient << "\t" << at.frame << "\t"
                   << cost.engineAllocations << "\t" << cost.drawAllocations << "\t" << cost.samples
-                  << "\t" << cost.gles2Allocations << "\t" << cost.finishAllocations << "\n";
+                  << "\t" << cost.gles2Allocations << "\t" << cost.gles2DriverAllocations << "\t"
+                  << cost.finishAllocations << "\n";
     }
     std::cout.flush();
     return failed == 0 ? 0 : 1;

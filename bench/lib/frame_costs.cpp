@@ -81,13 +81,16 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
     auto allocations = [&]() -> uint64_t {
         return options.allocations ? options.allocations() : 0;
     };
+    auto driverAllocations = [&]() -> uint64_t {
+        return options.driverAllocations ? options.driverAllocations() : 0;
+    };
     const float dt = static_cast<float>(headless::Driver::kFrameSeconds);
     std::vector<double> engine, list, raster, draw, gles2, finish;
     // Room for every sample up front: the bookkeeping must not allocate between the counts.
     const size_t samples = static_cast<size_t>(std::max(1, options.repeats) * options.frames);
     for (auto* v : {&engine, &list, &raster, &draw, &gles2, &finish}) v->reserve(samples);
     uint64_t engineAllocations = 0, drawAllocations = 0, gles2Allocations = 0,
-             finishAllocations = 0, counted = 0;
+             finishAllocations = 0, gles2DriverAllocations = 0, counted = 0;
 
     std::optional<testing::EglContext> gl;
     if (options.gles2) {
@@ -179,10 +182,12 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             engineAllocations += a1 - a0;
             drawAllocations += a2 - a1;
             if (renderer) {
+                uint64_t d0 = driverAllocations();
                 Clock::time_point t5 = Clock::now();
                 renderer->render(frame);
                 Clock::time_point t6 = Clock::now();
                 uint64_t a3 = allocations();
+                gles2DriverAllocations += driverAllocations() - d0;
                 glFinish();
                 Clock::time_point t7 = Clock::now();
                 uint64_t a4 = allocations();
@@ -212,6 +217,8 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
         if (gl) {
             cost.gles2Allocations = perFrame(gles2Allocations);
             cost.finishAllocations = perFrame(finishAllocations);
+            if (options.driverAllocations)
+                cost.gles2DriverAllocations = perFrame(gles2DriverAllocations);
         }
     }
     if (counted == 0) cost.problem = at.scene + " handed over before a frame could be measured";

@@ -45,6 +45,8 @@ struct FrameCostOptions {
     // frames begin, `counting(false)` as they end.
     std::function<uint64_t()> allocations;
     std::function<void(bool)> counting;
+    // Of those, the ones made inside the GL driver, when the caller can tell them apart.
+    std::function<uint64_t()> driverAllocations;
     bool software = true;  // draw each frame with the software renderer
     bool gles2 = false;    // and with the GLES2 renderer, in an EGL context without a display
 };
@@ -67,8 +69,9 @@ struct FrameCost {
     int drawCalls = 0;
     double gles2Allocations = -1;
     double finishAllocations = -1;
-    std::string context;  // which GL it was
-    std::string problem;  // why nothing could be measured
+    double gles2DriverAllocations = -1;  // of gles2Allocations, made inside Mesa's GL calls
+    std::string context;                 // which GL it was
+    std::string problem;                 // why nothing could be measured
 };
 
 FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment& at,

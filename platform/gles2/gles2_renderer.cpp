@@ -387,6 +387,11 @@ void Gles2Renderer::render(const DrawList& list) {
 
     vertices_.clear();
     batches_.clear();
+    // Room for every quad, the fade and some more, so that a frame with a few more quads than
+    // any before does not grow the lists quad by quad (each growth an allocation mid-scene).
+    const size_t quads = list.quads.size() + 1;
+    if (vertices_.capacity() < quads * 4) vertices_.reserve((quads + quads / 2) * 4);
+    if (batches_.capacity() < quads) batches_.reserve(quads + quads / 2);
     for (const DrawQuad& q : list.quads) {
         if (!quadShows(list, q, width_, height_)) continue;
         float texW = 1, texH = 1;
