@@ -403,7 +403,15 @@ void Gles2Renderer::render(const DrawList& list) {
             texH = t.height;
         }
         bool smooth = q.texture == 0 || landsUpright(q, width_, height_);
-        appendQuad(q.v, q.color, texW, texH);
+        if (smooth) {
+            appendQuad(q.v, q.color, texW, texH);
+        } else {
+            // The software renderer maps a turned texture's 0-1 across texel positions 0 to
+            // size - 1 and takes the texel under each pixel's centre: GL's nearest texel under
+            // the centre, taken from the texture shrunk by one texel, is that same texel.
+            appendQuad(q.v, q.color, texW * texW / std::max(texW - 1, 1.0f),
+                       texH * texH / std::max(texH - 1, 1.0f));
+        }
         addToBatch(q.texture, q.blend, q.clip, smooth);
     }
     if (list.fade > 0) {
