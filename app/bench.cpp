@@ -1,7 +1,8 @@
 // `tandrimo bench`: the game's performance against its frame budget and against a peer 2D
 // library, printed as Markdown tables (bench/README.md says what each figure means):
 //
-//   1. frame cost of every scene at its busiest: engine work and software drawing at 640 x 960
+//   1. frame cost of every scene at its busiest: engine work and software drawing at 640 x 960,
+//      and the OpenGL ES 2.0 renderer's frame in Mesa's off-screen GL, pinned to one core
 //   2. heap allocations per steady frame of every scene (counted by a bench-only program)
 //   3. simulation speed: the four walkthroughs headless, nothing drawn
 //   4. start-up to the first frame, and peak memory over the four walkthroughs
@@ -252,6 +253,7 @@ void machine(Report& r, const BenchOptions& o) {
 struct Allocations {
     double engine = -1, draw = -1;
     int frames = 0;
+    double gles2 = -1, gles2InMesa = -1, finish = -1;  // -1: not counted (no GLES2 context)
 };
 
 std::map<std::string, Allocations> countAllocations(Report& r, const BenchOptions& o,
@@ -265,10 +267,16 @@ std::map<std::string, Allocations> countAllocations(Report& r, const BenchOption
     std::vector<std::string> args = {program, "--assets", o.assets};
     if (o.quick) args.push_back("--quick");
     ChildRun run = runChild(args);
-    for (const auto& f : linesStarting(run.output, "allocs", '\t'))
-        if (f.size() >= 7)
-            counted[f[1]] = {std::atof(f[4].c_str()), std::atof(f[5].c_str()),
-                             std::atoi(f[6].c_str())};
+    for (const auto& f : linesStarting(run.output, "allocs", '\t')) {
+        if (f.size() < 7) continue;
+        Allocations& a = counted[f[1]];
+        a = {std::atof(f[4].c_str()), std::atof(f[5].c_str()), std::atoi(f[6].c_str())};
+        if (f.size() >= 10) {
+            a.gles2 = std::atof(f[7].c_str());
+            a.gles2InMesa = std::atof(f[8].c_str());
+            a.finish = std::atof(f[9].c_str());
+        }
+    }
     for (const auto& f : linesStarting(run.output, "problem", '\t'))
         r.failed("allocations: " + (f.size() > 1 ? f[1] : std::string("?")));
     if (run.exitCode != 0 && counted.empty()) {
@@ -277,6 +285,142 @@ std::map<std::string, Allocations> countAllocations(Report& r, const BenchOption
                  ":\n" + run.output);
     }
     return counted;
+}
+
+// Fewer than one a frame reads better as a count: "2 in 60 frames".
+std::string allocationRate(double perFrame, int frames) {
+    if (perFrame >= 1 || perFrame == 0) return fixed(perFrame, perFrame == 0 ? 0 : 1);
+    return fixed(perFrame * frames, 0) + " in " + std::to_string(frames) + " frames";
+}
+
+// Pins this process to one of the cores it may use (the last), before any GL context makes
+// Mesa's rasteriser threads, which inherit it: glFinish then measures one core's work, not
+// how many idle cores the machine happens to have. Returns the core, or -1.
+int pinToOneCore() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return -1;
+    int core = -1;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) core = c;
+    if (core < 0) return -1;
+    CPU_ZERO(&set);
+    CPU_SET(core, &set);
+    return sched_setaffinity(0, sizeof set, &set) == 0 ? core : -1;
+}
+
+// The child that measures the GLES2 renderer: a process of its own, so that pinning it leaves
+// the rest of the run on the cores it was given. Prints, tab-separated,
+//   gles2-core CORE CONTEXT
+//   gles2 SCENE CPU_MS FINISH_MS DRAW_CALLS
+// and "problem TEXT" for what it could not measure.
+int gles2Probe(const BenchOptions& o) {
+    int core = pinToOneCore();
+    bench::Survey survey = bench::surveyBusiestMoments(o.assets);
+    int failed = 0;
+    for (const std::string& p : survey.problems) {
+        std::cout << "problem\t" << p << "\n";
+        ++failed;
+    }
+    bench::FrameCostOptions options;
+    options.repeats = o.quick ? 1 : 3;
+    options.frames = o.quick ? 3 : 30;
+    options.software = false;
+    options.gles2 = true;
+    bool named = false;
+    for (const bench::BusyMoment& at : survey.moments) {
+        bench::FrameCost c = bench::measureFrameCost(o.assets, at, options);
+        if (!c.problem.empty()) {
+            std::cout << "problem\t" << at.scene << ": " << c.problem << "\n";
+            ++failed;
+            continue;
+        }
+        if (!named) std::cout << "gles2-core\t" << core << "\t" << c.context << "\n";
+        named = true;
+        std::cout << "gles2\t" << at.scene << "\t" << c.gles2Ms << "\t" << c.finishMs << "\t"
+                  << c.drawCalls << "\n";
+    }
+    std::cout.flush();
+    return failed == 0 ? 0 : 1;
+}
+
+struct Gles2Cost {
+    double cpuMs = 0, finishMs = 0;
+    int drawCalls = 0;
+};
+
+void gles2Costs(Report& r, const BenchOptions& o, const std::vector<bench::FrameCost>& software,
+                const std::map<std::string, Allocations>& allocations, int samples) {
+    std::ostream& out = r.out();
+    std::vector<std::string> args = {selfPath(), "bench", "--assets", o.assets, "--child", "gles2"};
+    if (o.quick) args.push_back("--quick");
+    ChildRun run = runChild(args);
+    std::map<std::string, Gles2Cost> costs;
+    for (const auto& f : linesStarting(run.output, "gles2", '\t'))
+        if (f.size() >= 5)
+            costs[f[1]] = {std::atof(f[2].c_str()), std::atof(f[3].c_str()),
+                           std::atoi(f[4].c_str())};
+    std::string core = "-1", context = "unknown";
+    for (const auto& f : linesStarting(run.output, "gles2-core", '\t'))
+        if (f.size() >= 3) core = f[1], context = f[2];
+    for (const auto& f : linesStarting(run.output, "problem", '\t'))
+        r.failed("GLES2: " + (f.size() > 1 ? f[1] : std::string("?")));
+    if (run.exitCode != 0 && costs.empty())
+        r.failed("GLES2: the probe exited with " + std::to_string(run.exitCode) + ":\n" +
+                 run.output);
+
+    out << "\n### The GLES2 renderer at the same moments\n\n";
+    out << "The OpenGL ES 2.0 renderer drawing the same frames into a 640 x 960 off-screen "
+           "surface (Mesa's surfaceless EGL: "
+        << context << "), in a process "
+        << (core == "-1" ? "that could not be pinned" : "pinned to core " + core) << ", median of "
+        << samples
+        << " frames. *CPU ms*: building the vertices and batches "
+           "and issuing the GL calls (render()); *glFinish ms*: Mesa's software rasteriser "
+           "finishing the frame after that, on that one core (on a phone, the GPU's part). "
+           "Aims: draw list and GLES2 CPU together under "
+        << kDrawAimMs
+        << " ms, no allocation in the renderer's own code (*GLES2 allocs*: the renderer's own, "
+           "then those made inside Mesa's GL calls it makes, counted apart by the call stack, "
+           "and those of glFinish).\n\n";
+    out << "| scene | quads | draw calls | draw list ms | GLES2 CPU ms | glFinish ms | GLES2 "
+           "allocs / frame | misses |\n|---|--:|--:|--:|--:|--:|--:|---|\n";
+    for (const bench::FrameCost& c : software) {
+        const std::string& scene = c.at.scene;
+        auto got = costs.find(scene);
+        if (!c.problem.empty() || got == costs.end()) {
+            out << "| " << scene << " | " << c.at.quads << " | | | | | | not measured |\n";
+            continue;
+        }
+        const Gles2Cost& g = got->second;
+        std::vector<std::string> missed;
+        if (c.listMs + g.cpuMs >= kDrawAimMs) {
+            missed.push_back("drawing");
+            r.miss(scene + ": draw list and GLES2 renderer " + fixed(c.listMs + g.cpuMs, 2) +
+                   " ms a frame");
+        }
+        std::string allocs = "n/a";
+        auto counted = allocations.find(scene);
+        if (counted != allocations.end() && counted->second.gles2 >= 0) {
+            const Allocations& a = counted->second;
+            // Mesa's own allocations inside GL calls are no fault of the renderer's, and a
+            // phone's driver is another: they are shown, but only the renderer's own miss.
+            double own = std::max(0.0, a.gles2 - std::max(0.0, a.gles2InMesa));
+            allocs = allocationRate(own, a.frames) + " (in Mesa's GL calls " +
+                     allocationRate(std::max(0.0, a.gles2InMesa), a.frames) + ", glFinish " +
+                     allocationRate(a.finish, a.frames) + ")";
+            if (own > 0) {
+                missed.push_back("allocations");
+                r.miss(scene + ": " + allocationRate(own, a.frames) +
+                       " allocations a steady GLES2 frame in the renderer's own code");
+            }
+        }
+        std::string misses;
+        for (const std::string& m : missed) misses += (misses.empty() ? "" : ", ") + m;
+        out << "| " << scene << " | " << c.at.quads << " | " << g.drawCalls << " | "
+            << fixed(c.listMs, 3) << " | " << fixed(g.cpuMs, 3) << " | " << fixed(g.finishMs, 2)
+            << " | " << allocs << " | " << (misses.empty() ? "-" : "**" + misses + "**") << " |\n";
+    }
 }
 
 void frameCosts(Report& r, const BenchOptions& o) {
@@ -319,12 +463,7 @@ void frameCosts(Report& r, const BenchOptions& o) {
         auto counted = allocations.find(at.scene);
         if (counted != allocations.end()) {
             const Allocations& a = counted->second;
-            // Fewer than one a frame reads better as a count: "2 in 60 frames".
-            auto rate = [&](double perFrame) {
-                if (perFrame >= 1 || perFrame == 0) return fixed(perFrame, perFrame == 0 ? 0 : 1);
-                return fixed(perFrame * a.frames, 0) + " in " + std::to_string(a.frames) +
-                       " frames";
-            };
+            auto rate = [&](double perFrame) { return allocationRate(perFrame, a.frames); };
             double total = a.engine + a.draw;
             allocs = rate(total);
             if (total > 0) {
@@ -349,6 +488,7 @@ void frameCosts(Report& r, const BenchOptions& o) {
         << fixed(worstDraw, 2) << " ms";
     if (!noCount.empty()) out << "; allocations not counted: " << noCount;
     out << ".\n";
+    gles2Costs(r, o, costs, allocations, options.repeats * options.frames);
 }
 
 // --- 3. simulation -------------------------------------------------------------------------------
@@ -448,8 +588,11 @@ struct SpriteRun {
     std::string renderer;
 };
 
-bool runSprites(Report& r, const std::string& program, int sprites, int frames, SpriteRun& got) {
-    ChildRun run = runChild({program, std::to_string(sprites), std::to_string(frames)});
+bool runSprites(Report& r, const std::string& program, int sprites, int frames, SpriteRun& got,
+                const char* renderer = nullptr) {
+    std::vector<std::string> args = {program, std::to_string(sprites), std::to_string(frames)};
+    if (renderer) args.insert(args.end(), {"--renderer", renderer});
+    ChildRun run = runChild(args);
     auto line = linesStarting(run.output, "sprites", ' ');
     if (run.exitCode != 0 || line.empty() || line[0].size() < 12) {
         r.failed("many sprites: " + program + " " + std::to_string(sprites) + " exited with " +
@@ -484,24 +627,32 @@ void peer(Report& r, const BenchOptions& o) {
     // Ratios pair by pair: two runs back to back share the machine's mood, which on a shared
     // machine changes more between minutes than between programs.
     std::map<int, std::vector<double>> oursMs, theirsMs, ratios, cpuRatios;
-    std::string oursRenderer, theirsRenderer;
+    std::map<int, std::vector<double>> glMs, glRatios, glCpuRatios;  // ours through GLES2
+    std::string oursRenderer, theirsRenderer, glRenderer;
     for (int repeat = 0; repeat < repeats; ++repeat) {
         for (int sprites : kPeerSprites) {
             int frames = o.quick ? 10 : sprites >= 20000 ? 20 : sprites >= 5000 ? 60 : 150;
-            SpriteRun a, b;
-            // Alternating which goes first, so a machine that gets busier favours neither.
+            SpriteRun a, b, g;
+            // Alternating which goes first, so a machine that gets busier favours neither; the
+            // peer runs between our two, so each of ours is next to it.
             bool oursFirst = repeat % 2 == 0;
             bool ok = oursFirst ? runSprites(r, ours, sprites, frames, a) &&
-                                      runSprites(r, theirs, sprites, frames, b)
-                                : runSprites(r, theirs, sprites, frames, b) &&
+                                      runSprites(r, theirs, sprites, frames, b) &&
+                                      runSprites(r, ours, sprites, frames, g, "gles2")
+                                : runSprites(r, ours, sprites, frames, g, "gles2") &&
+                                      runSprites(r, theirs, sprites, frames, b) &&
                                       runSprites(r, ours, sprites, frames, a);
             if (!ok) return;
             oursMs[sprites].push_back(a.medianMs);
             theirsMs[sprites].push_back(b.medianMs);
+            glMs[sprites].push_back(g.medianMs);
             ratios[sprites].push_back(a.medianMs / b.medianMs);
             cpuRatios[sprites].push_back(a.cpuMs / b.cpuMs);
+            glRatios[sprites].push_back(g.medianMs / b.medianMs);
+            glCpuRatios[sprites].push_back(g.cpuMs / b.cpuMs);
             oursRenderer = a.renderer;
             theirsRenderer = b.renderer;
+            glRenderer = g.renderer;
         }
     }
     out << "The same field of textured sprites, moving and turning, in a "
@@ -511,7 +662,8 @@ void peer(Report& r, const BenchOptions& o) {
            "present), then the median of the runs, with the fastest and slowest run. Ratio: "
            "the median of the ratios of runs made back to back; the CPU ratio the same of "
            "processor time per frame. Aim: ours at least as fast (ratio at most 1).\n\n";
-    out << "Ours: " << oursRenderer << "; the peer's: " << theirsRenderer << ".\n\n";
+    out << "Ours: " << oursRenderer << " and, through our GLES2 renderer, " << glRenderer
+        << "; the peer's: " << theirsRenderer << ".\n\n";
     out << "| sprites | ours ms | peer ms | ours / peer | ours / peer, CPU | misses |\n"
            "|--:|--:|--:|--:|--:|---|\n";
     auto spread = [](const std::vector<double>& v) {
@@ -529,10 +681,28 @@ void peer(Report& r, const BenchOptions& o) {
             r.miss("many sprites, " + grouped(sprites) + ": ours takes " + fixed(ratio, 2) +
                    " times the peer's frame time");
     }
+
+    out << "\n### Through the GLES2 renderer\n\n"
+           "The same runs: ours drawn by the OpenGL ES 2.0 renderer in a GLES2 window (the "
+           "window of `tandrimo play`), swapped without vsync, against the same peer runs.\n\n";
+    out << "| sprites | ours GLES2 ms | peer ms | ours GLES2 / peer | ours GLES2 / peer, CPU | "
+           "misses |\n|--:|--:|--:|--:|--:|---|\n";
+    for (int sprites : kPeerSprites) {
+        double ratio = bench::median(glRatios[sprites]);
+        bool slower = ratio > 1;
+        out << "| " << grouped(sprites) << " | " << spread(glMs[sprites]) << " | "
+            << spread(theirsMs[sprites]) << " | " << fixed(ratio, 2) << " | "
+            << fixed(bench::median(glCpuRatios[sprites]), 2) << " | "
+            << (slower ? "**slower**" : "-") << " |\n";
+        if (slower)
+            r.miss("many sprites through GLES2, " + grouped(sprites) + ": ours takes " +
+                   fixed(ratio, 2) + " times the peer's frame time");
+    }
 }
 
 int child(const BenchOptions& o) {
     if (o.child == "first-frame") return bench::firstFrameProbe(o.assets, std::cout);
+    if (o.child == "gles2") return gles2Probe(o);
     if (o.child == "routes")
         return bench::routesProbe(o.assets, o.patient, o.drawEvery, std::cout, std::cerr);
     std::cerr << "tandrimo bench: no probe called " << o.child << "\n";

@@ -45,7 +45,7 @@ struct BenchOptions {
     bool quick = false;  // a few samples of everything: that it runs, not what it measures
     bool peer = true;    // the many-sprites comparison (needs a display)
     // Hidden: the probes `tandrimo bench` runs as child processes of its own.
-    std::string child;  // "first-frame" or "routes"
+    std::string child;  // "first-frame", "routes" or "gles2"
     int patient = 0;    // for "routes": 0 plays all four
     int drawEvery = 10;
 };

@@ -1,26 +1,56 @@
 #include "bench/alloc_counter.h"
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace {
 std::atomic<uint64_t> allocations{0};
-std::atomic<bool> tracing{false};
+std::atomic<uint64_t> driverAllocations{0};
+std::atomic<bool> tracing{false}, classifying{false};
 thread_local bool inTrace = false;
+
+// Mesa's GL: the dispatch libraries and the driver they load.
+bool inDriver(void* const* frames, int n) {
+    for (int i = 0; i < n; ++i) {
+        Dl_info info{};
+        if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
+        const char* file = info.dli_fname;
+        if (std::strstr(file, "/dri/") || std::strstr(file, "libGLES") ||
+            std::strstr(file, "libEGL") || std::strstr(file, "libgallium") ||
+            std::strstr(file, "libglapi"))
+            return true;
+    }
+    return false;
+}
 
 void counted() {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (!tracing.load(std::memory_order_relaxed) || inTrace) return;
+    bool trace = tracing.load(std::memory_order_relaxed);
+    bool classify = classifying.load(std::memory_order_relaxed);
+    if ((!trace && !classify) || inTrace) return;
     inTrace = true;
-    void* frames[40];
-    int n = backtrace(frames, 40);
-    backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, STDERR_FILENO);
-    static const char gap[] = "\n";
-    [[maybe_unused]] ssize_t w = write(STDERR_FILENO, gap, 1);
+    void* frames[64];
+    int n = backtrace(frames, 64);
+    if (classify && inDriver(frames, n)) driverAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (trace) {
+        backtrace_symbols_fd(frames + 2, n > 2 ? n - 2 : 0, STDERR_FILENO);
+        static const char gap[] = "\n";
+        [[maybe_unused]] ssize_t w = write(STDERR_FILENO, gap, 1);
+    }
+    inTrace = false;
+}
+
+// The first backtrace loads the unwinder, which allocates: not while counting.
+void loadUnwinder() {
+    void* frame[1];
+    inTrace = true;
+    backtrace(frame, 1);
     inTrace = false;
 }
 }  // namespace
@@ -32,14 +62,17 @@ uint64_t allocationCount() {
 }
 
 void traceAllocations(bool on) {
-    if (on) {
-        // The first backtrace loads the unwinder, which allocates: not while counting.
-        void* frame[1];
-        inTrace = true;
-        backtrace(frame, 1);
-        inTrace = false;
-    }
+    if (on) loadUnwinder();
     tracing.store(on, std::memory_order_relaxed);
+}
+
+void classifyAllocations(bool on) {
+    if (on) loadUnwinder();
+    classifying.store(on, std::memory_order_relaxed);
+}
+
+uint64_t driverAllocationCount() {
+    return driverAllocations.load(std::memory_order_relaxed);
 }
 
 }  // namespace tdm::bench

@@ -13,4 +13,10 @@ uint64_t allocationCount();
 // then a blank line): where a frame that should not allocate does.
 void traceAllocations(bool on);
 
+// While on, each allocation is also looked at: made inside the GL driver (Mesa's libraries on
+// the stack) or not. Then driverAllocationCount() counts the former: what a renderer cannot
+// help, set apart from what it can.
+void classifyAllocations(bool on);
+uint64_t driverAllocationCount();
+
 }  // namespace tdm::bench

@@ -4,9 +4,13 @@
 //   tandrimo_scene_allocs [--assets DIR] [--quick] [--trace SCENE]
 //
 // Prints one line per scene, tab-separated:
-//   allocs SCENE PATIENT FRAME ENGINE_PER_FRAME DRAW_PER_FRAME FRAMES
-// and "problem TEXT" for a route or scene that could not be measured. With --trace, every
-// allocation in SCENE's counted frames also writes its call stack to standard error.
+//   allocs SCENE PATIENT FRAME ENGINE DRAW FRAMES GLES2 GLES2_IN_MESA FINISH
+// (per frame) where DRAW is the draw list and the software renderer, GLES2 the OpenGL ES
+// renderer's frame, GLES2_IN_MESA those of its allocations made inside Mesa's GL calls, and
+// FINISH Mesa's glFinish after it (all three -1 when no GLES2 context could be had: "nogles2
+// REASON" says why), and "problem TEXT" for a route or scene that could not be measured. With
+// --trace, every allocation in SCENE's counted frames also writes its call stack to standard
+// error.
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -15,6 +19,7 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/lib/frame_costs.h"
+#include "tests/support/egl_context.h"
 
 int main(int argc, char** argv) {
     std::string assets = TANDRIMO_DEFAULT_ASSETS;
@@ -45,6 +50,14 @@ int main(int argc, char** argv) {
     }
     probe.reset();
 
+    // The GLES2 renderer is counted where Mesa's off-screen GL is there; it needs no display.
+    bool gles2 = false;
+    {
+        tdm::testing::EglContext gl(640, 960);
+        gles2 = gl.ok();
+        if (!gles2) std::cout << "nogles2\t" << gl.error() << "\n";
+    }
+
     tdm::bench::Survey survey = tdm::bench::surveyBusiestMoments(assets);
     for (const std::string& problem : survey.problems) std::cout << "problem\t" << problem << "\n";
     int failed = static_cast<int>(survey.problems.size());
@@ -56,7 +69,13 @@ int main(int argc, char** argv) {
         options.warmup = quick ? 3 : 10;
         options.frames = quick ? 10 : 60;
         options.allocations = tdm::bench::allocationCount;
-        if (at.scene == trace) options.counting = tdm::bench::traceAllocations;
+        options.gles2 = gles2;
+        options.driverAllocations = tdm::bench::driverAllocationCount;
+        const bool traced = at.scene == trace;
+        options.counting = [traced](bool on) {
+            tdm::bench::classifyAllocations(on);
+            if (traced) tdm::bench::traceAllocations(on);
+        };
         tdm::bench::FrameCost cost = tdm::bench::measureFrameCost(assets, at, options);
         if (!cost.problem.empty()) {
             std::cout << "problem\t" << cost.problem << "\n";
@@ -65,7 +84,8 @@ int main(int argc, char** argv) {
         }
         std::cout << "allocs\t" << at.scene << "\t" << at.patient << "\t" << at.frame << "\t"
                   << cost.engineAllocations << "\t" << cost.drawAllocations << "\t" << cost.samples
-                  << "\n";
+                  << "\t" << cost.gles2Allocations << "\t" << cost.gles2DriverAllocations << "\t"
+                  << cost.finishAllocations << "\n";
     }
     std::cout.flush();
     return failed == 0 ? 0 : 1;

@@ -1,13 +1,19 @@
 #include "bench/lib/frame_costs.h"
 
+#include <GLES2/gl2.h>
+
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
 
 #include "bench/lib/routes.h"
 #include "bench/lib/stats.h"
 #include "engine/core/director.h"
+#include "platform/gles2/gles2_renderer.h"
 #include "platform/headless/driver.h"
 #include "platform/sdl/screenshot.h"
+#include "tests/support/egl_context.h"
 
 namespace tdm::bench {
 namespace {
@@ -75,12 +81,26 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
     auto allocations = [&]() -> uint64_t {
         return options.allocations ? options.allocations() : 0;
     };
+    auto driverAllocations = [&]() -> uint64_t {
+        return options.driverAllocations ? options.driverAllocations() : 0;
+    };
     const float dt = static_cast<float>(headless::Driver::kFrameSeconds);
-    std::vector<double> engine, list, raster, draw;
+    std::vector<double> engine, list, raster, draw, gles2, finish;
     // Room for every sample up front: the bookkeeping must not allocate between the counts.
     const size_t samples = static_cast<size_t>(std::max(1, options.repeats) * options.frames);
-    for (auto* v : {&engine, &list, &raster, &draw}) v->reserve(samples);
-    uint64_t engineAllocations = 0, drawAllocations = 0, counted = 0;
+    for (auto* v : {&engine, &list, &raster, &draw, &gles2, &finish}) v->reserve(samples);
+    uint64_t engineAllocations = 0, drawAllocations = 0, gles2Allocations = 0,
+             finishAllocations = 0, gles2DriverAllocations = 0, counted = 0;
+
+    std::optional<testing::EglContext> gl;
+    if (options.gles2) {
+        gl.emplace(640, 960);
+        if (!gl->ok()) {
+            cost.problem = "no OpenGL ES context: " + gl->error();
+            return cost;
+        }
+        cost.context = gl->description();
+    }
 
     for (int repeat = 0; repeat < std::max(1, options.repeats); ++repeat) {
         headless::Driver d({.assets = assets});
@@ -89,6 +109,13 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             cost.problem = canvas.error();
             return cost;
         }
+        // Made and dropped with the driver, as the canvas is: its textures are this game's.
+        std::unique_ptr<gles2::Gles2Renderer> renderer;
+        if (gl) renderer = std::make_unique<gles2::Gles2Renderer>(gl->width(), gl->height());
+        auto drawGles2 = [&](const DrawList& frame) {
+            renderer->render(frame);
+            glFinish();
+        };
         bool arrived = false;
         FrameWatch watch([&](const DrawList&) {
             if (Director::instance().frameCount() == at.frame) throw Arrived{};
@@ -108,9 +135,19 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
 
         Director& director = Director::instance();
         // Textures load the first time a quad needs them: that is not what a frame costs.
-        canvas.render(director.buildDrawList());
-        canvas.render(director.buildDrawList());
-        if (repeat == 0) cost.batches = canvas.renderer()->lastBatchCount();
+        for (int i = 0; i < 2; ++i) {
+            const DrawList& frame = director.buildDrawList();
+            canvas.render(frame);
+            if (renderer) drawGles2(frame);
+        }
+        if (renderer && !renderer->ready()) {
+            cost.problem = "the OpenGL ES renderer has no shader program";
+            return cost;
+        }
+        if (repeat == 0) {
+            cost.batches = canvas.renderer()->lastBatchCount();
+            if (renderer) cost.drawCalls = renderer->lastDrawCalls();
+        }
 
         // The measured frames end where the scene hands over: those are another scene's.
         // (Looked at without making a string: the check sits between counted allocations.)
@@ -120,7 +157,9 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
         };
         for (int i = 0; i < options.warmup && stillHere(); ++i) {
             director.mainLoop(dt);
-            canvas.render(director.buildDrawList());
+            const DrawList& frame = director.buildDrawList();
+            if (options.software) canvas.render(frame);
+            if (renderer) drawGles2(frame);
         }
         if (options.counting) options.counting(true);
         for (int i = 0; i < options.frames && stillHere(); ++i) {
@@ -133,7 +172,7 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             Clock::time_point t2 = Clock::now();
             const DrawList& frame = director.buildDrawList();
             Clock::time_point t3 = Clock::now();
-            canvas.render(frame);
+            if (options.software) canvas.render(frame);
             Clock::time_point t4 = Clock::now();
             uint64_t a2 = allocations();
             engine.push_back(millisecondsSince(t0, t1));
@@ -142,6 +181,21 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             draw.push_back(millisecondsSince(t2, t4));
             engineAllocations += a1 - a0;
             drawAllocations += a2 - a1;
+            if (renderer) {
+                uint64_t d0 = driverAllocations();
+                Clock::time_point t5 = Clock::now();
+                renderer->render(frame);
+                Clock::time_point t6 = Clock::now();
+                uint64_t a3 = allocations();
+                gles2DriverAllocations += driverAllocations() - d0;
+                glFinish();
+                Clock::time_point t7 = Clock::now();
+                uint64_t a4 = allocations();
+                gles2.push_back(millisecondsSince(t5, t6));
+                finish.push_back(millisecondsSince(t6, t7));
+                gles2Allocations += a3 - a2;
+                finishAllocations += a4 - a3;
+            }
             ++counted;
         }
         if (options.counting) options.counting(false);
@@ -152,10 +206,20 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
     cost.listMs = median(list);
     cost.rasterMs = median(raster);
     cost.drawMs = median(draw);
+    cost.gles2Ms = median(gles2);
+    cost.finishMs = median(finish);
     if (options.allocations && counted > 0) {
-        cost.engineAllocations =
-            static_cast<double>(engineAllocations) / static_cast<double>(counted);
-        cost.drawAllocations = static_cast<double>(drawAllocations) / static_cast<double>(counted);
+        auto perFrame = [&](uint64_t n) {
+            return static_cast<double>(n) / static_cast<double>(counted);
+        };
+        cost.engineAllocations = perFrame(engineAllocations);
+        cost.drawAllocations = perFrame(drawAllocations);
+        if (gl) {
+            cost.gles2Allocations = perFrame(gles2Allocations);
+            cost.finishAllocations = perFrame(finishAllocations);
+            if (options.driverAllocations)
+                cost.gles2DriverAllocations = perFrame(gles2DriverAllocations);
+        }
     }
     if (counted == 0) cost.problem = at.scene + " handed over before a frame could be measured";
     return cost;

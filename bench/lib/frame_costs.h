@@ -1,5 +1,6 @@
 // What one frame of each scene costs at its busiest: the engine's work (actions, updates,
-// timers) and drawing the frame with the software renderer at 640 x 960.
+// timers) and drawing the frame with the software renderer at 640 x 960, and, when asked, with
+// the OpenGL ES 2.0 renderer in an off-screen context on Mesa's software GL.
 //
 // A scene's busiest moment is found on the autoplay routes (the four play-throughs, title to
 // ending scene): the frame that draws the most quads, more running actions breaking a tie.
@@ -44,6 +45,10 @@ struct FrameCostOptions {
     // frames begin, `counting(false)` as they end.
     std::function<uint64_t()> allocations;
     std::function<void(bool)> counting;
+    // Of those, the ones made inside the GL driver, when the caller can tell them apart.
+    std::function<uint64_t()> driverAllocations;
+    bool software = true;  // draw each frame with the software renderer
+    bool gles2 = false;    // and with the GLES2 renderer, in an EGL context without a display
 };
 
 struct FrameCost {
@@ -56,7 +61,17 @@ struct FrameCost {
     int batches = 0;      // geometry calls the busiest frame took
     double engineAllocations = -1;  // per frame, when counted
     double drawAllocations = -1;
-    std::string problem;  // why nothing could be measured
+    // With `gles2`: the medians of the renderer's frame on the processor (building the vertex
+    // list and handing it to GL) and of glFinish after it (GL drawing it), its draw calls in the
+    // busiest frame, and allocations per frame in each, when counted.
+    double gles2Ms = 0;
+    double finishMs = 0;
+    int drawCalls = 0;
+    double gles2Allocations = -1;
+    double finishAllocations = -1;
+    double gles2DriverAllocations = -1;  // of gles2Allocations, made inside Mesa's GL calls
+    std::string context;                 // which GL it was
+    std::string problem;                 // why nothing could be measured
 };
 
 FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment& at,

@@ -387,6 +387,11 @@ void Gles2Renderer::render(const DrawList& list) {
 
     vertices_.clear();
     batches_.clear();
+    // Room for every quad, the fade and some more, so that a frame with a few more quads than
+    // any before does not grow the lists quad by quad (each growth an allocation mid-scene).
+    const size_t quads = list.quads.size() + 1;
+    if (vertices_.capacity() < quads * 4) vertices_.reserve((quads + quads / 2) * 4);
+    if (batches_.capacity() < quads) batches_.reserve(quads + quads / 2);
     for (const DrawQuad& q : list.quads) {
         if (!quadShows(list, q, width_, height_)) continue;
         float texW = 1, texH = 1;
@@ -398,7 +403,15 @@ void Gles2Renderer::render(const DrawList& list) {
             texH = t.height;
         }
         bool smooth = q.texture == 0 || landsUpright(q, width_, height_);
-        appendQuad(q.v, q.color, texW, texH);
+        if (smooth) {
+            appendQuad(q.v, q.color, texW, texH);
+        } else {
+            // The software renderer maps a turned texture's 0-1 across texel positions 0 to
+            // size - 1 and takes the texel under each pixel's centre: GL's nearest texel under
+            // the centre, taken from the texture shrunk by one texel, is that same texel.
+            appendQuad(q.v, q.color, texW * texW / std::max(texW - 1, 1.0f),
+                       texH * texH / std::max(texH - 1, 1.0f));
+        }
         addToBatch(q.texture, q.blend, q.clip, smooth);
     }
     if (list.fade > 0) {

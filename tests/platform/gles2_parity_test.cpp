@@ -23,17 +23,24 @@ namespace {
 // The two round colour and blending arithmetic differently (SDL in 8-bit integers, GL in
 // floats): a few steps of 255 apart.
 constexpr int kTolerance = 4;
-// Inside turned and blown-up sprites, on average (see looseRegions).
-constexpr double kTurnedMeanTolerance = 24;
+// Inside turned and blown-up sprites (see looseRegions): on average, and pixel by pixel with a
+// small share of pixels let off. A turned sprite's texels now match the software renderer's
+// one for one; what is left is along edges (a pixel centre exactly on a 45-degree edge falls
+// to either side) and inside blown-up sprites, whose linear samples SDL places a fraction of
+// a texel off GL's. Measured over every compared frame: a mean of 3.4 at worst, and at worst
+// 3.9 % of a frame's loose pixels more than 16 apart (0.05 % of all their pixels more than 8).
+// Taking turned textures texel for texel as GL does, it was 6.1 and 6.6 %.
+constexpr double kTurnedMeanTolerance = 5;
+constexpr int kTurnedPixelTolerance = 16;
+constexpr double kTurnedShareOver = 0.05;
 
 sdl::RgbaImage toImage(const EglContext& gl) {
     return {gl.width(), gl.height(), gl.readPixels()};
 }
 
-// The pixels of turned sprites and of scaled ones, and 1.5 pixels around them. SDL's software
-// path maps a turned texture by its own rules (nearest texel, sampled off the pixel centre,
-// edges placed its own way), and places the samples of a stretch a fraction of a texel off
-// GL's; no GL filter reproduces either. Those pixels are compared loosely, on average.
+// The pixels of turned sprites and of scaled ones, and 1.5 pixels around them. Edges of turned
+// sprites can fall a pixel apart, and SDL places the samples of a stretch a fraction of a
+// texel off GL's, which no GL filter reproduces. Those pixels are compared loosely.
 // Upright sprites at their own size, most of every frame, are compared to the last pixel.
 bool comparedLoosely(const DrawQuad& q, int width, int height) {
     if (!landsUpright(q, width, height)) return true;
@@ -85,6 +92,7 @@ struct Comparison {
     size_t over = 0;        // pixels over the tolerance there
     size_t turned = 0;      // pixels in loose regions
     double turnedMean = 0;  // their mean channel difference
+    size_t turnedOver = 0;  // of them, over kTurnedPixelTolerance
     std::string firstOver;
 };
 
@@ -98,6 +106,7 @@ Comparison compare(const sdl::RgbaImage& a, const sdl::RgbaImage& b,
             if (turned[static_cast<size_t>(y) * a.width + x]) {
                 ++c.turned;
                 c.turnedMean += d;
+                if (d > kTurnedPixelTolerance) ++c.turnedOver;
                 continue;
             }
             c.largest = std::max(c.largest, d);
@@ -143,7 +152,7 @@ TEST(Gles2Parity, BusiestFrameOfEverySceneAndTheXraySweepLookAsTheSoftwareRender
     gles2::Gles2Renderer renderer(gl.width(), gl.height());
     size_t compared = 0, clipsCompared = 0;
     int largest = 0;
-    double worstTurned = 0;
+    double worstTurned = 0, worstShare = 0;
     auto drawBoth = [&](const DrawList& list, sdl::RgbaImage& reference, sdl::RgbaImage& gles2) {
         canvas.render(list);
         renderer.render(list);
@@ -172,6 +181,11 @@ TEST(Gles2Parity, BusiestFrameOfEverySceneAndTheXraySweepLookAsTheSoftwareRender
             EXPECT_EQ(c.over, 0u) << "largest difference " << c.largest << ", first at "
                                   << c.firstOver;
             EXPECT_LT(c.turnedMean, kTurnedMeanTolerance);
+            double shareOver = c.turned ? static_cast<double>(c.turnedOver) / c.turned : 0;
+            EXPECT_LE(shareOver, kTurnedShareOver)
+                << c.turnedOver << " of " << c.turned << " pixels of turned and scaled sprites "
+                << "differ by more than " << kTurnedPixelTolerance;
+            worstShare = std::max(worstShare, shareOver);
             largest = std::max(largest, c.largest);
             worstTurned = std::max(worstTurned, c.turnedMean);
             ++compared;
@@ -190,9 +204,9 @@ TEST(Gles2Parity, BusiestFrameOfEverySceneAndTheXraySweepLookAsTheSoftwareRender
     EXPECT_GE(compared, survey.moments.size());
     EXPECT_GT(clipsCompared, 0u) << "no frame of the X-ray window was compared";
     std::printf(
-        "compared %zu frames (%zu with clips): largest difference %d of 255 outside, mean %.2f "
-        "inside loose regions at worst\n",
-        compared, clipsCompared, largest, worstTurned);
+        "compared %zu frames (%zu with clips): largest difference %d of 255 outside; inside loose "
+        "regions at worst a mean of %.2f and %.1f %% of pixels over %d\n",
+        compared, clipsCompared, largest, worstTurned, worstShare * 100, kTurnedPixelTolerance);
 }
 
 }  // namespace
