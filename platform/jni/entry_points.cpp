@@ -8,39 +8,46 @@
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/host/host_bridge.h"
+#include "engine/render/draw_list.h"
 #include "engine/resources/assets.h"
 #include "game/shell/startup.h"
+#include "platform/jni/frame_pacer.h"
 #include "platform/jni/java_vm.h"
 #include "platform/jni/jni_host_bridge.h"
 #include "platform/jni/jni_strings.h"
+#include "platform/jni/renderer_thread.h"
 
 namespace {
 
 constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+using tdm::jni::RendererCall;
 
 tdm::jni::JniHostBridge& bridge() {
     static tdm::jni::JniHostBridge b;
     return b;
 }
 
-// Reused from event to event: touches arrive many times a second.
-std::vector<jint> touchIds;
-std::vector<jfloat> touchXs, touchYs;
-std::vector<tdm::TouchInput> touchInputs;
+// Reused from event to event: touches arrive many times a second. One set per thread, as
+// they are filled before the gate decides whether the calling thread may go in.
+thread_local std::vector<jint> touchIds;
+thread_local std::vector<jfloat> touchXs, touchYs;
+thread_local std::vector<tdm::TouchInput> touchInputs;
 
-void deliverTouches(JNIEnv* env, tdm::TouchPhase phase, jintArray ids, jfloatArray xs,
-                    jfloatArray ys) {
+// Copies the event out of its Java arrays; false (with a warning) when the host got it wrong.
+// Done before the game is entered: reading Java arrays is a call into the VM, which may be
+// exiting and never give the thread back.
+bool readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
     if (!ids || !xs || !ys) {
         tdm::log::warnOnce("jni touches null", "touch event without ids or positions: dropped");
-        return;
+        return false;
     }
     const jsize n = env->GetArrayLength(ids);
     if (env->GetArrayLength(xs) != n || env->GetArrayLength(ys) != n) {
         tdm::log::warnOnce("jni touches length",
                            "touch event whose ids and positions differ in number: dropped");
-        return;
+        return false;
     }
-    if (n == 0) return;
     const auto count = static_cast<std::size_t>(n);
     touchIds.resize(count);
     touchXs.resize(count);
@@ -51,16 +58,71 @@ void deliverTouches(JNIEnv* env, tdm::TouchPhase phase, jintArray ids, jfloatArr
     touchInputs.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         touchInputs[i] = {touchIds[i], {touchXs[i], touchYs[i]}};
+    return count > 0;
+}
+
+// What the exit handler last covered: a new scene may have brought new process-wide caches,
+// whose exit handlers would otherwise run before the library's own.
+struct Guarded {
+    const tdm::Scene* running = nullptr;
+    bool pending = false;
+} guarded;
+
+void guardNewObjects() {
+    const tdm::Director& director = tdm::Director::instance();
+    const Guarded now{director.runningScene(), director.hasPendingScene()};
+    if (now.running == guarded.running && (!now.pending || guarded.pending)) {
+        guarded.pending = now.pending;
+        return;
+    }
+    guarded = now;
+    tdm::jni::guardExitHandlers();
+}
+
+void deliverTouches(JNIEnv* env, const char* native, tdm::TouchPhase phase, jintArray ids,
+                    jfloatArray xs, jfloatArray ys) {
+    if (!readTouches(env, ids, xs, ys)) return;
+    RendererCall call(native);
+    if (!call.allowed()) return;
     tdm::Director::instance().handleTouches(phase, touchInputs);
+    guardNewObjects();
+}
+
+// One frame of the phone's display: the game steps the 1/60 s that have passed by the clock,
+// then the frame is drawn once.
+void runFrame() {
+    tdm::Director& director = tdm::Director::instance();
+    if (!director.isAnimating()) return;
+    const int steps = tdm::jni::framePacer().stepsDue();
+    tdm::Renderer* renderer = director.renderer();
+    if (steps == 0) {
+        if (renderer) renderer->render(director.buildDrawList());
+        return;
+    }
+    // Only the last step draws: a phone shows one picture per frame.
+    director.setRenderer(nullptr);
+    for (int i = 1; i < steps && director.isAnimating(); ++i) director.mainLoop(kFrameSeconds);
+    director.setRenderer(renderer);
+    director.mainLoop(kFrameSeconds);
 }
 
 }  // namespace
+
+namespace tdm::jni {
+
+FramePacer& framePacer() {
+    static FramePacer pacer;
+    return pacer;
+}
+
+}  // namespace tdm::jni
 
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
     tdm::jni::setJavaVM(vm, tdm::jni::kJniVersion);
     tdm::setHostBridge(&bridge());
+    tdm::jni::guardExitHandlers();
     return tdm::jni::kJniVersion;
 }
 
@@ -72,6 +134,8 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAssetRoot(
     JNIEnv* env, jclass, jstring folder) {
     auto path = tdm::jni::fromJavaString(env, folder);
+    RendererCall call("nativeSetAssetRoot");
+    if (!call.allowed()) return;
     // A NUL would cut the path short at the system call: another folder than the one named.
     if (!path || path->find('\0') != std::string::npos) {
         tdm::log::warn("asset root refused: no folder given, or not a valid path");
@@ -87,44 +151,61 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAsse
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JNIEnv*, jclass,
                                                                               jint width,
                                                                               jint height) {
+    RendererCall call("nativeInit", RendererCall::Kind::NewSurface);
+    if (!call.allowed()) return;
     tandrimo::rendererInit(width, height);
+    // The time the surface took to come is not game time.
+    tdm::jni::framePacer().restart();
+    guardNewObjects();
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeRender(JNIEnv*, jclass) {
-    tdm::Director::instance().mainLoop(kFrameSeconds);
+    RendererCall call("nativeRender");
+    if (!call.allowed()) return;
+    runFrame();
+    guardNewObjects();
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeTouchesBegin(
     JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
-    deliverTouches(env, tdm::TouchPhase::Began, ids, xs, ys);
+    deliverTouches(env, "nativeTouchesBegin", tdm::TouchPhase::Began, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeTouchesMove(
     JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
-    deliverTouches(env, tdm::TouchPhase::Moved, ids, xs, ys);
+    deliverTouches(env, "nativeTouchesMove", tdm::TouchPhase::Moved, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeTouchesEnd(
     JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
-    deliverTouches(env, tdm::TouchPhase::Ended, ids, xs, ys);
+    deliverTouches(env, "nativeTouchesEnd", tdm::TouchPhase::Ended, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeTouchesCancel(
     JNIEnv* env, jclass, jintArray ids, jfloatArray xs, jfloatArray ys) {
-    deliverTouches(env, tdm::TouchPhase::Cancelled, ids, xs, ys);
+    deliverTouches(env, "nativeTouchesCancel", tdm::TouchPhase::Cancelled, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeOnBackPressed(JNIEnv*,
                                                                                        jclass) {
+    RendererCall call("nativeOnBackPressed");
+    if (!call.allowed()) return;
     tdm::Director::instance().handleBackKey();
+    guardNewObjects();
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeOnPause(JNIEnv*, jclass) {
+    RendererCall call("nativeOnPause");
+    if (!call.allowed()) return;
     if (tdm::Application* app = tdm::Application::shared()) app->applicationDidEnterBackground();
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeOnResume(JNIEnv*, jclass) {
+    RendererCall call("nativeOnResume");
+    if (!call.allowed()) return;
     if (tdm::Application* app = tdm::Application::shared()) app->applicationWillEnterForeground();
+    // The time spent in the background is not game time.
+    tdm::jni::framePacer().restart();
 }
 
 }  // extern "C"

@@ -14,7 +14,12 @@ import java.util.List;
  * </pre>
  *
  * With --without-exit-dialog the classpath puts a host class that lacks showExitDialog
- * first, and the test checks that the game skips that call and goes on.
+ * first, and the test checks that the game skips that call and goes on. With
+ * --exit-while-rendering a renderer thread plays while the main thread calls System.exit; the
+ * process must end with status {@link #EXIT_STATUS} and nothing else to say.
+ *
+ * Frames are paced by a clock the test moves (1/60 s a frame unless a check says otherwise),
+ * so each frame runs exactly one game step.
  *
  * A Java exception left pending by a native is thrown at the call site as soon as the
  * native returns, so every native call goes through {@link #runs}: an exception there is
@@ -34,7 +39,13 @@ public final class LibraryTest {
     static final float PLAY_X = 141.3f;
     static final float PLAY_Y = 173f;
 
+    static final long SECOND = 1_000_000_000L;
+    // Rounded up: a frame of the test is never a hair short of a game step.
+    static final long STEP = (SECOND + 59) / 60;
+
     private static int failures;
+    // The clock the library paces frames by, unless a check asks for the real one.
+    private static long clock = SECOND;
     private static int surfaceWidth = WIDTH;
     private static int surfaceHeight = HEIGHT;
 
@@ -44,21 +55,27 @@ public final class LibraryTest {
         String library = null;
         String assets = null;
         boolean withoutExitDialog = false;
+        boolean exitWhileRendering = false;
         for (int i = 0; i < args.length; ++i) {
             switch (args[i]) {
                 case "--library" -> library = args[++i];
                 case "--assets" -> assets = args[++i];
                 case "--without-exit-dialog" -> withoutExitDialog = true;
+                case "--exit-while-rendering" -> exitWhileRendering = true;
                 default -> throw new IllegalArgumentException("unknown argument " + args[i]);
             }
         }
         if (library == null || assets == null) {
             System.err.println(
-                "usage: LibraryTest --library PATH --assets DIR [--without-exit-dialog]");
+                "usage: LibraryTest --library PATH --assets DIR"
+                + " [--without-exit-dialog | --exit-while-rendering]");
             System.exit(2);
         }
 
         System.load(library);
+        if (exitWhileRendering) exitWhileRendering(assets);  // never returns
+        TandrimoDiagnostics.recordWarnings();
+        TandrimoDiagnostics.setClock(clock);
         if (withoutExitDialog) {
             hostWithoutExitDialog(assets);
         } else {
@@ -69,11 +86,14 @@ public final class LibraryTest {
             hostMethodThatThrows();
             playButton();
             secondSurface();
+            framesAt120Hz();
             pauseAndResume();
             malformedTouches();
             hostStrings();
             failedLookups();
             threadTheVmHasNotSeen();
+            nativesFromAnotherThread();
+            aNewRendererThread();
         }
 
         System.out.println(failures == 0 ? "all checks passed" : failures + " check(s) failed");
@@ -107,7 +127,7 @@ public final class LibraryTest {
         TandrimoDiagnostics.watchNotification("event_come_to_foreground");
         TandrimoRenderer.nativeSetAssetRoot(assets);
         check(runs("init", () -> init(WIDTH, HEIGHT)), "nativeInit returns normally");
-        TandrimoRenderer.nativeRender();
+        frame();
         expectScene("MainScene");
         check(TandrimoDiagnostics.notificationCount("event_come_to_foreground") == 0,
               "starting the game is not coming back to the foreground");
@@ -146,7 +166,7 @@ public final class LibraryTest {
         section("a second surface");
         HostCalls.clear();
         check(runs("init again", () -> init(1080, 1920)), "nativeInit returns normally");
-        for (int i = 0; i < 3; ++i) TandrimoRenderer.nativeRender();
+        for (int i = 0; i < 3; ++i) frame();
         expectScene("Selection");
         check(TandrimoDiagnostics.notificationCount("event_come_to_foreground") == 1,
               "\"event_come_to_foreground\" was posted once, got "
@@ -159,14 +179,47 @@ public final class LibraryTest {
                   + Arrays.toString(corner));
     }
 
+    static void framesAt120Hz() {
+        section("frames at 120 Hz");
+        // By the test's clock: two seconds of frames 1/120 s apart.
+        double before = TandrimoDiagnostics.gameSeconds();
+        for (int i = 0; i < 240; ++i) {
+            clock += (SECOND + 119) / 120;
+            TandrimoDiagnostics.setClock(clock);
+            TandrimoRenderer.nativeRender();
+        }
+        double moved = TandrimoDiagnostics.gameSeconds() - before;
+        check(Math.abs(moved - 2.0) < 1e-3,
+              "240 frames 1/120 s apart move the game 2 s, got " + moved + " s");
+
+        // By the monotonic clock, as on a phone: two seconds of wall time.
+        TandrimoDiagnostics.useSteadyClock();
+        before = TandrimoDiagnostics.gameSeconds();
+        long start = System.nanoTime();
+        long frames = 0;
+        for (long next = start; next - start < 2 * SECOND; next += SECOND / 120) {
+            sleepUntil(next);
+            TandrimoRenderer.nativeRender();
+            ++frames;
+        }
+        double wall = (System.nanoTime() - start) / 1e9;
+        moved = TandrimoDiagnostics.gameSeconds() - before;
+        // The first frame after a change of clock runs one step before it measures.
+        check(Math.abs(moved - wall) < 0.1,
+              frames + " frames asked for at 120 Hz over " + wall + " s of wall time move the"
+                  + " game as long, not twice as long: " + moved + " s");
+        TandrimoDiagnostics.setClock(clock);
+        expectScene("Selection");
+    }
+
     static void pauseAndResume() {
         section("pause and resume");
         TandrimoRenderer.nativeOnPause();
         long paused = TandrimoDiagnostics.frameCount();
-        for (int i = 0; i < 3; ++i) TandrimoRenderer.nativeRender();
+        for (int i = 0; i < 3; ++i) frame();
         check(TandrimoDiagnostics.frameCount() == paused, "no frame runs in the background");
         TandrimoRenderer.nativeOnResume();
-        TandrimoRenderer.nativeRender();
+        frame();
         check(TandrimoDiagnostics.frameCount() == paused + 1, "frames run again after resume");
         expectScene("Selection");
     }
@@ -185,7 +238,7 @@ public final class LibraryTest {
         float[] none = {};
         check(runs("no fingers", () -> TandrimoRenderer.nativeTouchesMove(new int[0], none, none)),
               "an event without fingers is harmless");
-        TandrimoRenderer.nativeRender();
+        frame();
         expectScene("Selection");
     }
 
@@ -277,7 +330,7 @@ public final class LibraryTest {
 
         TandrimoRenderer.nativeSetAssetRoot(assets);
         init(WIDTH, HEIGHT);
-        TandrimoRenderer.nativeRender();
+        frame();
         expectScene("MainScene");
 
         HostCalls.clear();
@@ -286,7 +339,7 @@ public final class LibraryTest {
         check(HostCalls.all().isEmpty(), "nothing was called, calls: " + HostCalls.all());
         check(!TandrimoDiagnostics.callHost(HOST, "showExitDialog", NO_ARGUMENT, null),
               "the bridge reports the call as skipped");
-        TandrimoRenderer.nativeRender();
+        frame();
         expectScene("MainScene");
 
         // The skipped call leaves the bridge working for the methods that do exist.
@@ -296,7 +349,147 @@ public final class LibraryTest {
               "patient selection still reaches the host, calls: " + HostCalls.all());
     }
 
+    // --- the renderer thread -----------------------------------------------------------------
+
+    static void nativesFromAnotherThread() {
+        section("natives called from another thread than the renderer's");
+        HostCalls.clear();
+        long frames = TandrimoDiagnostics.frameCount();
+        int warnings = TandrimoDiagnostics.warnings().length;
+        // The other thread hammers every native while this one renders, as a host that
+        // forgot to queue its events onto the renderer thread would.
+        Thread other = new Thread(() -> {
+            int[] ids = {0, 1};
+            float[] xs = {100, 200};
+            float[] ys = {100, 300};
+            for (int i = 0; i < 2000; ++i) {
+                TandrimoRenderer.nativeTouchesBegin(ids, xs, ys);
+                TandrimoRenderer.nativeTouchesMove(ids, ys, xs);
+                TandrimoRenderer.nativeRender();
+                TandrimoRenderer.nativeTouchesEnd(ids, ys, xs);
+                TandrimoRenderer.nativeTouchesCancel(ids, xs, ys);
+                TandrimoRenderer.nativeOnBackPressed();
+                TandrimoRenderer.nativeOnPause();
+                TandrimoRenderer.nativeOnResume();
+                TandrimoRenderer.nativeSetAssetRoot("/nowhere");
+            }
+        }, "not the renderer");
+        other.start();
+        int mine = 0;
+        while (other.isAlive()) {
+            frame();
+            ++mine;
+        }
+        join(other);
+        check(TandrimoDiagnostics.frameCount() == frames + mine,
+              "only the renderer's " + mine + " frames ran, got "
+                  + (TandrimoDiagnostics.frameCount() - frames));
+        expectScene("Selection");
+        check(HostCalls.all().isEmpty(), "the other thread's back key reached nobody, calls: "
+                                             + HostCalls.all());
+        String[] all = TandrimoDiagnostics.warnings();
+        List<String> added = Arrays.asList(all).subList(warnings, all.length);
+        check(added.size() == 1 && added.get(0).contains("another thread"),
+              "one warning says so, got " + added);
+        // The game is the renderer's as before.
+        TandrimoRenderer.nativeOnPause();
+        frame();
+        check(TandrimoDiagnostics.frameCount() == frames + mine,
+              "the renderer still pauses the game");
+        TandrimoRenderer.nativeOnResume();
+        frame();
+        check(TandrimoDiagnostics.frameCount() == frames + mine + 1,
+              "and resumes it");
+    }
+
+    static void aNewRendererThread() {
+        section("a new surface on a new renderer thread");
+        long frames = TandrimoDiagnostics.frameCount();
+        // An activity made anew brings a new view, whose renderer is another thread.
+        Thread renderer = new Thread(() -> {
+            init(WIDTH, HEIGHT);
+            for (int i = 0; i < 5; ++i) frame();
+        }, "the new renderer");
+        renderer.start();
+        join(renderer);
+        check(TandrimoDiagnostics.frameCount() == frames + 5,
+              "the new renderer thread runs the game, frames: "
+                  + (TandrimoDiagnostics.frameCount() - frames));
+        expectScene("Selection");
+        frame();
+        check(TandrimoDiagnostics.frameCount() == frames + 5,
+              "and the old one no longer does");
+    }
+
+    // --- exiting while the renderer is inside the library ---------------------------------
+
+    static final int EXIT_STATUS = 3;
+
+    static void exitWhileRendering(String assets) {
+        section("System.exit while the renderer thread plays");
+        long[] frames = {0};
+        Thread renderer = new Thread(() -> {
+            TandrimoRenderer.nativeSetAssetRoot(assets);
+            TandrimoRenderer.nativeInit(WIDTH, HEIGHT);
+            int[] ids = {0, 1, 2, 3, 4};
+            float[] xs = {10, 100, 200, 300, 400};
+            float[] ys = {50, 150, 250, 350, 450};
+            // Fingers down, moving and lifted, frame after frame, until the process ends.
+            while (true) {
+                TandrimoRenderer.nativeTouchesBegin(ids, xs, ys);
+                TandrimoRenderer.nativeRender();
+                TandrimoRenderer.nativeTouchesMove(ids, ys, xs);
+                TandrimoRenderer.nativeTouchesEnd(ids, ys, xs);
+                TandrimoRenderer.nativeRender();
+                synchronized (frames) {
+                    ++frames[0];
+                    frames.notifyAll();
+                }
+            }
+        }, "renderer");
+        renderer.start();
+        synchronized (frames) {
+            while (frames[0] < 20) {
+                try {
+                    frames.wait();
+                } catch (InterruptedException e) {
+                    Thread.currentThread().interrupt();
+                    return;
+                }
+            }
+        }
+        System.out.println("   exiting with status " + EXIT_STATUS + " while the renderer plays");
+        System.exit(EXIT_STATUS);
+    }
+
     // --- helpers ------------------------------------------------------------------------------
+
+    /** One frame 1/60 s after the last, by the test's clock. */
+    static void frame() {
+        clock += STEP;
+        TandrimoDiagnostics.setClock(clock);
+        TandrimoRenderer.nativeRender();
+    }
+
+    static void sleepUntil(long nanoTime) {
+        long wait;
+        while ((wait = nanoTime - System.nanoTime()) > 0) {
+            try {
+                Thread.sleep(wait / 1_000_000, (int) (wait % 1_000_000));
+            } catch (InterruptedException e) {
+                Thread.currentThread().interrupt();
+                return;
+            }
+        }
+    }
+
+    static void join(Thread thread) {
+        try {
+            thread.join();
+        } catch (InterruptedException e) {
+            Thread.currentThread().interrupt();
+        }
+    }
 
     static void init(int width, int height) {
         surfaceWidth = width;
@@ -316,9 +509,9 @@ public final class LibraryTest {
         float[] xs = {view[0]};
         float[] ys = {view[1]};
         TandrimoRenderer.nativeTouchesBegin(ids, xs, ys);
-        TandrimoRenderer.nativeRender();
+        frame();
         TandrimoRenderer.nativeTouchesEnd(ids, xs, ys);
-        TandrimoRenderer.nativeRender();
+        frame();
     }
 
     static byte[] bytes(int... values) {
