@@ -15,13 +15,23 @@
 //       static native void nativeOnResume();
 //   }
 //
-// and calls them all on its renderer thread, which is the game's only thread. The static
-// services the game calls back are "com/quinfell/tandrimo/Tandrimo" (exit dialog,
-// interstitials, push advertising) and "com/quinfell/tandrimo/TandrimoActivity" (openURL).
+// and calls them all on its renderer thread, which is the game's only thread (docs/phone.md
+// says how a phone app drives them). The static services the game calls back are
+// "com/quinfell/tandrimo/Tandrimo" (exit dialog, interstitials, push advertising) and
+// "com/quinfell/tandrimo/TandrimoActivity" (openURL).
 //
-// What the library does not do on its own: it draws nothing (no renderer is installed; a GL
-// backend would set one on the director) and plays nothing (the engine's silent audio stays
-// in place; there is no audio backend for the phone yet).
+// The renderer thread is the one that called nativeInit last. A native called on any other
+// thread is refused, with one warning for the life of the process: the game has no locks, and
+// its GL calls need the renderer's context. Before the first nativeInit any thread may call
+// (nativeSetAssetRoot from the activity's onCreate, say); the calls are taken one at a time.
+//
+// nativeRender runs the game by the monotonic clock: as many 1/60 s steps as have passed since
+// the last frame (none at all on a 120 Hz display every other frame; at most five after a
+// stall, the rest of which is dropped), then one frame is drawn.
+//
+// When the process exits while the renderer thread is inside a native, the exit waits for that
+// native to return, and no native runs after it: the director and the caches it would destroy
+// are never torn down under a running frame.
 #pragma once
 
 #include <jni.h>
@@ -46,8 +56,10 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JN
                                                                               jint width,
                                                                               jint height);
 
-// One frame of 1/60 s: actions, updates, timers, a pending scene change (and drawing, once a
-// renderer is installed). Nothing happens while the game is paused or before nativeInit.
+// One frame of the display: the game steps of 1/60 s that the clock says are due (actions,
+// updates, timers, a pending scene change, each step), then drawing once. Nothing happens
+// while the game is paused. The first frame after nativeInit or nativeOnResume runs one step:
+// the time in the background or without a surface is not game time.
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeRender(JNIEnv* env,
                                                                                 jclass);
 

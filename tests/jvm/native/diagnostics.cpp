@@ -16,6 +16,7 @@
 #include "platform/jni/frame_pacer.h"
 #include "platform/jni/java_vm.h"
 #include "platform/jni/jni_strings.h"
+#include "platform/jni/renderer_thread.h"
 
 namespace {
 
@@ -193,6 +194,21 @@ JNIEXPORT jobjectArray JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_wa
         if (line) env->DeleteLocalRef(line);
     }
     return result;
+}
+
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_playFor(JNIEnv*, jclass,
+                                                                              jint milliseconds) {
+    tdm::jni::RendererCall call("playFor");
+    if (!call.allowed()) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    tdm::Director& director = tdm::Director::instance();
+    const tdm::TouchInput fingers[] = {{0, {10, 50}}, {1, {100, 150}}, {2, {200, 250}}};
+    while (std::chrono::steady_clock::now() < end) {
+        director.handleTouches(tdm::TouchPhase::Began, fingers);
+        director.mainLoop(1.0f / 60);
+        director.handleTouches(tdm::TouchPhase::Moved, fingers);
+        director.handleTouches(tdm::TouchPhase::Ended, fingers);
+    }
 }
 
 }  // extern "C"

@@ -20,6 +20,7 @@
 //       static native void useSteadyClock();
 //       static native void recordWarnings();
 //       static native String[] warnings();
+//       static native void playFor(int milliseconds);
 //   }
 //
 // They are built into libtandrimo_diagnostics.so, the game's library with these beside its
@@ -76,5 +77,11 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_recordWarn
                                                                                      jclass);
 JNIEXPORT jobjectArray JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_warnings(JNIEnv* env,
                                                                                        jclass);
+
+// Stays inside the game for that long, playing frame after frame with fingers going down,
+// moving and lifting, as one native call: a slow phone's frame, made long enough that the
+// process can be told to exit while it runs.
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_playFor(JNIEnv*, jclass,
+                                                                              jint milliseconds);
 
 }  // extern "C"

@@ -390,7 +390,8 @@ public final class LibraryTest {
         String[] all = TandrimoDiagnostics.warnings();
         List<String> added = Arrays.asList(all).subList(warnings, all.length);
         check(added.size() == 1 && added.get(0).contains("another thread"),
-              "one warning says so, got " + added);
+              "one warning says so, got " + added.size() + ", the first "
+                  + added.subList(0, Math.min(3, added.size())));
         // The game is the renderer's as before.
         TandrimoRenderer.nativeOnPause();
         frame();
@@ -426,38 +427,34 @@ public final class LibraryTest {
     static final int EXIT_STATUS = 3;
 
     static void exitWhileRendering(String assets) {
-        section("System.exit while the renderer thread plays");
-        long[] frames = {0};
+        section("System.exit while the renderer thread is inside the library");
+        Object inside = new Object();
+        boolean[] started = {false};
         Thread renderer = new Thread(() -> {
             TandrimoRenderer.nativeSetAssetRoot(assets);
             TandrimoRenderer.nativeInit(WIDTH, HEIGHT);
-            int[] ids = {0, 1, 2, 3, 4};
-            float[] xs = {10, 100, 200, 300, 400};
-            float[] ys = {50, 150, 250, 350, 450};
-            // Fingers down, moving and lifted, frame after frame, until the process ends.
-            while (true) {
-                TandrimoRenderer.nativeTouchesBegin(ids, xs, ys);
-                TandrimoRenderer.nativeRender();
-                TandrimoRenderer.nativeTouchesMove(ids, ys, xs);
-                TandrimoRenderer.nativeTouchesEnd(ids, ys, xs);
-                TandrimoRenderer.nativeRender();
-                synchronized (frames) {
-                    ++frames[0];
-                    frames.notifyAll();
-                }
+            for (int i = 0; i < 20; ++i) TandrimoRenderer.nativeRender();
+            synchronized (inside) {
+                started[0] = true;
+                inside.notifyAll();
             }
+            // A frame far longer than the VM waits for a native before it exits anyway; then
+            // on, frame after frame, until the process ends.
+            TandrimoDiagnostics.playFor(1500);
+            while (true) TandrimoRenderer.nativeRender();
         }, "renderer");
         renderer.start();
-        synchronized (frames) {
-            while (frames[0] < 20) {
+        synchronized (inside) {
+            while (!started[0]) {
                 try {
-                    frames.wait();
+                    inside.wait();
                 } catch (InterruptedException e) {
                     Thread.currentThread().interrupt();
                     return;
                 }
             }
         }
+        sleepUntil(System.nanoTime() + 100_000_000L);
         System.out.println("   exiting with status " + EXIT_STATUS + " while the renderer plays");
         System.exit(EXIT_STATUS);
     }

@@ -51,4 +51,10 @@ final class TandrimoDiagnostics {
     static native void recordWarnings();
 
     static native String[] warnings();
+
+    /**
+     * Stays inside the game that long, playing frames with fingers down, moving and lifted,
+     * in one native call: a slow frame.
+     */
+    static native void playFor(int milliseconds);
 }
