@@ -1,8 +1,12 @@
 package com.quinfell.tandrimo;
 
+import java.awt.image.BufferedImage;
+import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.List;
+import javax.imageio.ImageIO;
 
 /**
  * Drives libtandrimo in a real JVM the way the phone host does, with the recording host
@@ -17,6 +21,10 @@ import java.util.List;
  * first, and the test checks that the game skips that call and goes on. With
  * --exit-while-rendering a renderer thread plays while the main thread calls System.exit; the
  * process must end with status {@link #EXIT_STATUS} and nothing else to say.
+ *
+ * With --gl-harness the game draws into an OpenGL ES context current on the test's thread,
+ * as in a phone's GL view, and what it draws is compared with the headless driver's pictures
+ * of the same moments in --pictures (title.png, selection.png, selection-again.png).
  *
  * Frames are paced by a clock the test moves (1/60 s a frame unless a check says otherwise),
  * so each frame runs exactly one game step.
@@ -56,19 +64,24 @@ public final class LibraryTest {
         String assets = null;
         boolean withoutExitDialog = false;
         boolean exitWhileRendering = false;
+        String glHarness = null;
+        String pictures = null;
         for (int i = 0; i < args.length; ++i) {
             switch (args[i]) {
                 case "--library" -> library = args[++i];
                 case "--assets" -> assets = args[++i];
                 case "--without-exit-dialog" -> withoutExitDialog = true;
                 case "--exit-while-rendering" -> exitWhileRendering = true;
+                case "--gl-harness" -> glHarness = args[++i];
+                case "--pictures" -> pictures = args[++i];
                 default -> throw new IllegalArgumentException("unknown argument " + args[i]);
             }
         }
         if (library == null || assets == null) {
             System.err.println(
                 "usage: LibraryTest --library PATH --assets DIR"
-                + " [--without-exit-dialog | --exit-while-rendering]");
+                + " [--without-exit-dialog | --exit-while-rendering"
+                + " | --gl-harness PATH --pictures DIR]");
             System.exit(2);
         }
 
@@ -76,7 +89,10 @@ public final class LibraryTest {
         if (exitWhileRendering) exitWhileRendering(assets);  // never returns
         TandrimoDiagnostics.recordWarnings();
         TandrimoDiagnostics.setClock(clock);
-        if (withoutExitDialog) {
+        if (glHarness != null) {
+            System.load(glHarness);
+            aPhonesGlView(assets, Path.of(pictures));
+        } else if (withoutExitDialog) {
             hostWithoutExitDialog(assets);
         } else {
             loadEntry();
@@ -457,6 +473,101 @@ public final class LibraryTest {
         sleepUntil(System.nanoTime() + 100_000_000L);
         System.out.println("   exiting with status " + EXIT_STATUS + " while the renderer plays");
         System.exit(EXIT_STATUS);
+    }
+
+    // --- drawing into a phone's GL view -----------------------------------------------------
+
+    static final int PICTURE_WIDTH = 640;
+    static final int PICTURE_HEIGHT = 960;
+
+    static void aPhonesGlView(String assets, Path pictures) {
+        section("drawing into the GL view's context");
+        String error = GlHarness.open(PICTURE_WIDTH, PICTURE_HEIGHT);
+        if (error != null) {
+            check(false, "an OpenGL ES context is current: " + error);
+            return;
+        }
+        System.out.println("   on " + GlHarness.description());
+        TandrimoRenderer.nativeSetAssetRoot(assets);
+        init(PICTURE_WIDTH, PICTURE_HEIGHT);
+        for (int i = 0; i < 60; ++i) frame();
+        expectScene("MainScene");
+        byte[] title = GlHarness.pixels();
+        expectPicture(title, pictures.resolve("title.png"), "the title");
+
+        section("play, in the same context");
+        tap(PLAY_X, PLAY_Y);
+        for (int i = 0; i < 60; ++i) frame();
+        expectScene("Selection");
+        byte[] selection = GlHarness.pixels();
+        expectPicture(selection, pictures.resolve("selection.png"), "patient selection");
+        check(differingPixels(title, selection) > title.length / 4 / 10,
+              "and selection does not look like the title");
+
+        section("a new context, as after the background");
+        GlHarness.close();
+        error = GlHarness.open(PICTURE_WIDTH, PICTURE_HEIGHT);
+        check(error == null, "a new context is current: " + error);
+        init(PICTURE_WIDTH, PICTURE_HEIGHT);
+        for (int i = 0; i < 30; ++i) frame();
+        expectScene("Selection");
+        expectPicture(GlHarness.pixels(), pictures.resolve("selection-again.png"),
+                      "selection goes on, its pictures back");
+        GlHarness.close();
+    }
+
+    /** The frame as the headless driver draws it, within what two rasterisers differ by. */
+    static void expectPicture(byte[] rgba, Path reference, String what) {
+        BufferedImage expected;
+        try {
+            expected = ImageIO.read(reference.toFile());
+        } catch (IOException e) {
+            check(false, what + ": cannot read " + reference + ": " + e);
+            return;
+        }
+        if (expected == null || expected.getWidth() != PICTURE_WIDTH
+            || expected.getHeight() != PICTURE_HEIGHT || rgba == null) {
+            check(false, what + ": " + reference + " is not a " + PICTURE_WIDTH + " x "
+                             + PICTURE_HEIGHT + " picture, or nothing was read back");
+            return;
+        }
+        long total = 0;
+        int off = 0;
+        int lit = 0;
+        for (int y = 0; y < PICTURE_HEIGHT; ++y) {
+            for (int x = 0; x < PICTURE_WIDTH; ++x) {
+                int want = expected.getRGB(x, y);
+                int i = (y * PICTURE_WIDTH + x) * 4;
+                int worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    int got = rgba[i + c] & 0xff;
+                    int ref = (want >> (16 - 8 * c)) & 0xff;
+                    int d = Math.abs(got - ref);
+                    total += d;
+                    worst = Math.max(worst, d);
+                    if (got > 16) ++lit;
+                }
+                if (worst > 24) ++off;
+            }
+        }
+        int pixels = PICTURE_WIDTH * PICTURE_HEIGHT;
+        double mean = (double) total / (pixels * 3);
+        check(lit > pixels / 10, what + ": something is drawn (" + lit / 3 + " lit pixels)");
+        check(off <= pixels / 100 && mean < 2.0,
+              what + " is drawn as the headless picture shows it: " + off
+                  + " pixels off by more than 24, mean difference " + mean);
+    }
+
+    static int differingPixels(byte[] a, byte[] b) {
+        int n = 0;
+        for (int i = 0; i + 3 < Math.min(a.length, b.length); i += 4) {
+            if (Math.abs((a[i] & 0xff) - (b[i] & 0xff)) > 24
+                || Math.abs((a[i + 1] & 0xff) - (b[i + 1] & 0xff)) > 24
+                || Math.abs((a[i + 2] & 0xff) - (b[i + 2] & 0xff)) > 24) {
+                ++n;
+            }
+        }
+        return n;
     }
 
     // --- helpers ------------------------------------------------------------------------------
