@@ -2,8 +2,9 @@
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 
 TANDRIMO_PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev \
-libsdl2-mixer-dev libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev \
-libbenchmark-dev openjdk-17-jdk-headless xvfb xauth clang libclang-rt-14-dev libsfml-dev"
+libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev \
+libbenchmark-dev openjdk-17-jdk-headless xvfb xauth clang libclang-rt-14-dev libsfml-dev \
+libopenal-dev libmpg123-dev"
 
 tandrimo_missing_packages() {
     local missing=""

@@ -19,7 +19,8 @@
 #include "game/shell/startup.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/input.h"
-#include "platform/desktop/mixer_audio.h"
+#include "platform/openal/mpg123/mp3_decoder.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_renderer.h"
 
@@ -53,7 +54,7 @@ struct Window {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<sdl::SdlRenderer> backend;
-    std::unique_ptr<MixerAudio> audio;
+    std::unique_ptr<openal::OpenALAudio> audio;
     SdlDesktopServices services;
     std::unique_ptr<DesktopHost> host;
 
@@ -178,7 +179,7 @@ int runPlayer(const PlayerOptions& o, std::ostream& err) {
     Director& director = Director::instance();
     director.setRenderer(w.backend.get());
     if (!o.mute) {
-        w.audio = std::make_unique<MixerAudio>();
+        w.audio = std::make_unique<openal::OpenALAudio>(std::make_unique<openal::NativeDecoder>());
         setAudioEngine(w.audio.get());
     }
     w.services.setWindow(w.window);

@@ -1,5 +1,6 @@
 // The desktop window: the game started the way every host starts it, fed with the mouse, touch
-// screens and keys, drawn 60 times a second with the SDL backend, heard through SDL_mixer.
+// screens and keys, drawn 60 times a second with the SDL backend, heard through the OpenAL
+// engine the phone uses.
 #pragma once
 
 #include <filesystem>
