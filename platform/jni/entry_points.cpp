@@ -1,10 +1,12 @@
 #include "platform/jni/entry_points.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "engine/core/log.h"
 #include "engine/host/host_bridge.h"
@@ -16,6 +18,8 @@
 #include "platform/jni/jni_host_bridge.h"
 #include "platform/jni/jni_strings.h"
 #include "platform/jni/renderer_thread.h"
+#include "platform/openal/mpg123/mp3_decoder.h"
+#include "platform/openal/openal_audio.h"
 
 namespace {
 
@@ -26,6 +30,22 @@ using tdm::jni::RendererCall;
 tdm::jni::JniHostBridge& bridge() {
     static tdm::jni::JniHostBridge b;
     return b;
+}
+
+// The phone's audio: made at the first nativeInit, ended by the exit handler (its stream thread
+// and device must stop before the process does; nothing else may end it while a native could
+// still play a sound).
+tdm::openal::OpenALAudio* phoneAudio = nullptr;
+
+void installAudio() {
+    if (phoneAudio) return;
+    phoneAudio = new tdm::openal::OpenALAudio(std::make_unique<tdm::openal::NativeDecoder>());
+    tdm::setAudioEngine(phoneAudio);
+    tdm::jni::setExitCleanup([] {
+        tdm::setAudioEngine(nullptr);
+        delete phoneAudio;
+        phoneAudio = nullptr;
+    });
 }
 
 // Reused from event to event: touches arrive many times a second. One set per thread, as
@@ -153,6 +173,7 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JN
                                                                               jint height) {
     RendererCall call("nativeInit", RendererCall::Kind::NewSurface);
     if (!call.allowed()) return;
+    installAudio();
     tandrimo::rendererInit(width, height);
     // The time the surface took to come is not game time.
     tdm::jni::framePacer().restart();

@@ -17,6 +17,7 @@ struct Gate {
     std::mutex inside;                        // held while the game runs in a native
     std::atomic<std::thread::id> renderer{};  // none until the first nativeInit
     std::atomic<bool> exiting{false};
+    std::atomic<void (*)()> cleanup{nullptr};
 };
 
 Gate& gate() {
@@ -36,10 +37,11 @@ void parkForever() {
 void closeAtExit() {
     Gate& g = gate();
     if (g.exiting.exchange(true)) return;  // registered more than once
-    // exit() was called from inside a native: that native never resumes, nothing to wait for.
-    if (holding) return;
-    // Waits for the native in flight, and keeps every later one out: never unlocked.
-    g.inside.lock();
+    // exit() called from inside a native: that native never resumes, there is nothing to wait
+    // for. Otherwise this waits for the native in flight, and keeps every later one out: the
+    // gate is never opened again.
+    if (!holding) g.inside.lock();
+    if (auto* cleanup = g.cleanup.load()) cleanup();
 }
 
 void refuse(std::string_view native) {
@@ -108,6 +110,10 @@ OutsideTheGame::~OutsideTheGame() {
         gate().inside.unlock();
         parkForever();
     }
+}
+
+void setExitCleanup(void (*cleanup)()) {
+    gate().cleanup.store(cleanup);
 }
 
 void guardExitHandlers() {

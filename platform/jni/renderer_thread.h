@@ -55,6 +55,10 @@ private:
     bool released_ = false;
 };
 
+// Run by the exit handler once no native can run any more: what must be ended properly before
+// the process is (the audio device, whose thread would otherwise play on through the exit).
+void setExitCleanup(void (*cleanup)());
+
 // Makes sure the library's exit handler runs before the exit handlers of everything the game
 // has built so far (they run in the reverse order of their making). Cheap; call it after any
 // native that may have made a new process-wide object (a new scene loads new caches).

@@ -22,9 +22,11 @@ import javax.imageio.ImageIO;
  * --exit-while-rendering a renderer thread plays while the main thread calls System.exit; the
  * process must end with status {@link #EXIT_STATUS} and nothing else to say.
  *
- * With --gl-harness the game draws into an OpenGL ES context current on the test's thread,
- * as in a phone's GL view, and what it draws is compared with the headless driver's pictures
- * of the same moments in --pictures (title.png, selection.png, selection-again.png).
+ * With --phone the test is a phone's app: with --gl-harness the game draws into an OpenGL ES
+ * context current on the test's thread, as in a phone's GL view, and what it draws is compared
+ * with the headless driver's pictures of the same moments in --pictures (title.png,
+ * selection.png, selection-again.png); with --sound, OpenAL Soft writes what the game plays to
+ * that wave file, and the test listens to it.
  *
  * Frames are paced by a clock the test moves (1/60 s a frame unless a check says otherwise),
  * so each frame runs exactly one game step.
@@ -66,6 +68,8 @@ public final class LibraryTest {
         boolean exitWhileRendering = false;
         String glHarness = null;
         String pictures = null;
+        String sound = null;
+        boolean phone = false;
         for (int i = 0; i < args.length; ++i) {
             switch (args[i]) {
                 case "--library" -> library = args[++i];
@@ -74,6 +78,8 @@ public final class LibraryTest {
                 case "--exit-while-rendering" -> exitWhileRendering = true;
                 case "--gl-harness" -> glHarness = args[++i];
                 case "--pictures" -> pictures = args[++i];
+                case "--sound" -> sound = args[++i];
+                case "--phone" -> phone = true;
                 default -> throw new IllegalArgumentException("unknown argument " + args[i]);
             }
         }
@@ -81,7 +87,7 @@ public final class LibraryTest {
             System.err.println(
                 "usage: LibraryTest --library PATH --assets DIR"
                 + " [--without-exit-dialog | --exit-while-rendering"
-                + " | --gl-harness PATH --pictures DIR]");
+                + " | --phone [--gl-harness PATH --pictures DIR] [--sound WAV]]");
             System.exit(2);
         }
 
@@ -89,9 +95,10 @@ public final class LibraryTest {
         if (exitWhileRendering) exitWhileRendering(assets);  // never returns
         TandrimoDiagnostics.recordWarnings();
         TandrimoDiagnostics.setClock(clock);
-        if (glHarness != null) {
-            System.load(glHarness);
-            aPhonesGlView(assets, Path.of(pictures));
+        if (phone) {
+            if (glHarness != null) System.load(glHarness);
+            aPhone(assets, glHarness != null ? Path.of(pictures) : null,
+                   sound != null ? Path.of(sound) : null);
         } else if (withoutExitDialog) {
             hostWithoutExitDialog(assets);
         } else {
@@ -480,40 +487,128 @@ public final class LibraryTest {
     static final int PICTURE_WIDTH = 640;
     static final int PICTURE_HEIGHT = 960;
 
-    static void aPhonesGlView(String assets, Path pictures) {
-        section("drawing into the GL view's context");
-        String error = GlHarness.open(PICTURE_WIDTH, PICTURE_HEIGHT);
-        if (error != null) {
-            check(false, "an OpenGL ES context is current: " + error);
-            return;
+    static void aPhone(String assets, Path pictures, Path sound) {
+        boolean drawing = pictures != null;
+        section(drawing ? "a phone's GL view" : "a phone, without a GL view");
+        if (drawing) {
+            String error = GlHarness.open(PICTURE_WIDTH, PICTURE_HEIGHT);
+            if (error != null) {
+                check(false, "an OpenGL ES context is current: " + error);
+                return;
+            }
+            System.out.println("   on " + GlHarness.description());
         }
-        System.out.println("   on " + GlHarness.description());
         TandrimoRenderer.nativeSetAssetRoot(assets);
         init(PICTURE_WIDTH, PICTURE_HEIGHT);
         for (int i = 0; i < 60; ++i) frame();
         expectScene("MainScene");
-        byte[] title = GlHarness.pixels();
-        expectPicture(title, pictures.resolve("title.png"), "the title");
+        byte[] title = drawing ? GlHarness.pixels() : null;
+        if (drawing) expectPicture(title, pictures.resolve("title.png"), "the title");
 
-        section("play, in the same context");
+        section("play");
         tap(PLAY_X, PLAY_Y);
         for (int i = 0; i < 60; ++i) frame();
         expectScene("Selection");
-        byte[] selection = GlHarness.pixels();
-        expectPicture(selection, pictures.resolve("selection.png"), "patient selection");
-        check(differingPixels(title, selection) > title.length / 4 / 10,
-              "and selection does not look like the title");
+        if (drawing) {
+            byte[] selection = GlHarness.pixels();
+            expectPicture(selection, pictures.resolve("selection.png"), "patient selection");
+            check(differingPixels(title, selection) > title.length / 4 / 10,
+                  "and selection does not look like the title");
+        }
 
-        section("a new context, as after the background");
-        GlHarness.close();
-        error = GlHarness.open(PICTURE_WIDTH, PICTURE_HEIGHT);
-        check(error == null, "a new context is current: " + error);
+        section("a new surface, as after the background");
+        if (drawing) {
+            GlHarness.close();
+            String error = GlHarness.open(PICTURE_WIDTH, PICTURE_HEIGHT);
+            check(error == null, "a new context is current: " + error);
+        }
         init(PICTURE_WIDTH, PICTURE_HEIGHT);
         for (int i = 0; i < 30; ++i) frame();
         expectScene("Selection");
-        expectPicture(GlHarness.pixels(), pictures.resolve("selection-again.png"),
-                      "selection goes on, its pictures back");
-        GlHarness.close();
+        if (drawing) {
+            expectPicture(GlHarness.pixels(), pictures.resolve("selection-again.png"),
+                          "selection goes on, its pictures back");
+        }
+
+        if (sound != null) listen(sound);
+        if (drawing) GlHarness.close();
+    }
+
+    // --- listening to it --------------------------------------------------------------------
+
+    static void listen(Path wave) {
+        section("the music, through OpenAL");
+        long[] playing = measure(wave, 1.0, true);
+        TandrimoRenderer.nativeOnPause();
+        long[] background = measure(wave, 1.0, false);
+        TandrimoRenderer.nativeOnResume();
+        long[] resumed = measure(wave, 1.0, true);
+        double playingRms = rms(wave, playing);
+        double backgroundRms = rms(wave, background);
+        double resumedRms = rms(wave, resumed);
+        check(playingRms > 0.003, "selection's music is heard: RMS " + playingRms);
+        check(backgroundRms < 1e-4, "silence in the background: RMS " + backgroundRms);
+        check(resumedRms > 0.003, "the music again after coming back: RMS " + resumedRms);
+        expectScene("Selection");
+    }
+
+    /**
+     * Lets wall time pass while the writer records (frames running, if asked, about every
+     * 1/60 s); the first 0.3 s after a change are left out. The written frames it spanned.
+     */
+    static long[] measure(Path wave, double seconds, boolean frames) {
+        long lead = System.nanoTime() + 300_000_000L;
+        while (System.nanoTime() < lead) pace(frames);
+        long from = writtenFrames(wave);
+        long end = System.nanoTime() + (long) (seconds * SECOND);
+        while (System.nanoTime() < end) pace(frames);
+        return new long[] {from, writtenFrames(wave)};
+    }
+
+    static void pace(boolean frames) {
+        sleepUntil(System.nanoTime() + STEP);
+        if (frames) frame();
+    }
+
+    /** Where the samples start: after the "data" chunk's header, sized only when it closes. */
+    static int dataStart(byte[] head) {
+        for (int i = 12; i + 8 <= Math.min(head.length, 200); ++i) {
+            if (head[i] == 'd' && head[i + 1] == 'a' && head[i + 2] == 't' && head[i + 3] == 'a')
+                return i + 8;
+        }
+        return -1;
+    }
+
+    static byte[] readAll(Path file) {
+        try {
+            return java.nio.file.Files.readAllBytes(file);
+        } catch (IOException e) {
+            return new byte[0];
+        }
+    }
+
+    static long writtenFrames(Path wave) {
+        byte[] bytes = readAll(wave);
+        int start = dataStart(bytes);
+        return start < 0 ? 0 : (bytes.length - start) / 4;  // 16-bit stereo
+    }
+
+    static double rms(Path wave, long[] span) {
+        byte[] bytes = readAll(wave);
+        int start = dataStart(bytes);
+        if (start < 0 || span[1] <= span[0]) return 0;
+        double sum = 0;
+        long n = 0;
+        for (long f = span[0]; f < span[1]; ++f) {
+            int at = (int) (start + f * 4);
+            if (at + 4 > bytes.length) break;
+            int left = (short) ((bytes[at] & 0xff) | (bytes[at + 1] << 8));
+            int right = (short) ((bytes[at + 2] & 0xff) | (bytes[at + 3] << 8));
+            double v = (left + right) / 65536.0;
+            sum += v * v;
+            ++n;
+        }
+        return n == 0 ? 0 : Math.sqrt(sum / n);
     }
 
     /** The frame as the headless driver draws it, within what two rasterisers differ by. */
