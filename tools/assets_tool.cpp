@@ -131,7 +131,7 @@ void makeSheet(const SheetEntry& sheet, PackWriter& writer) {
         const FrameEntry& f = sheet.frames[i];
         const PixelRect& r = layout.rects[i];
         drawPlaceholder(atlas, r.x, r.y, r.width, r.height, sheet.plist + "#" + f.name,
-                        shortName(f.name));
+                        shortName(f.name), f.role);
         placed.push_back({f.name, r});
     }
     writer.png(sheet.atlas, atlas);
@@ -381,7 +381,7 @@ int assetsMake(std::string_view manifestText, const fs::path& dir, std::ostream&
     for (const ImageEntry& image : manifest->images) {
         Canvas canvas(image.size.width, image.size.height);
         drawPlaceholder(canvas, 0, 0, image.size.width, image.size.height, image.path,
-                        shortName(image.path));
+                        shortName(image.path), image.role);
         writer.png(image.path, canvas);
     }
     for (const SheetEntry& sheet : manifest->sheets) makeSheet(sheet, writer);

@@ -85,12 +85,110 @@ void Canvas::fillRoundedRect(int x, int y, int w, int h, int radius, int border,
 void Canvas::fillEllipse(int x, int y, int w, int h, Rgba c) {
     float rx = w / 2.0f, ry = h / 2.0f;
     if (rx <= 0 || ry <= 0) return;
-    for (int py = std::max(y, 0); py < std::min(y + h, height_); ++py) {
-        for (int px = std::max(x, 0); px < std::min(x + w, width_); ++px) {
-            float dx = (px + 0.5f - x - rx) / rx, dy = (py + 0.5f - y - ry) / ry;
-            if (dx * dx + dy * dy <= 1.0f) set(px, py, c);
+    float cx = x + rx, cy = y + ry;
+    // Scaling the unit-circle distance by the smaller radius is close enough for a soft edge.
+    float scale = std::min(rx, ry);
+    fillShape(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + w),
+              static_cast<float>(y + h), c, [&](float px, float py) {
+                  float dx = (px - cx) / rx, dy = (py - cy) / ry;
+                  return (std::sqrt(dx * dx + dy * dy) - 1) * scale;
+              });
+}
+
+void Canvas::blend(int x, int y, Rgba c, float coverage) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
+    uint8_t* p = &bytes_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    float sa = c.a / 255.0f * std::min(coverage, 1.0f);
+    float da = p[3] / 255.0f;
+    float oa = sa + da * (1 - sa);
+    if (oa <= 0) return;
+    auto channel = [&](uint8_t s, uint8_t d) {
+        return static_cast<uint8_t>(std::lround((s * sa + d * da * (1 - sa)) / oa));
+    };
+    p[0] = channel(c.r, p[0]), p[1] = channel(c.g, p[1]), p[2] = channel(c.b, p[2]);
+    p[3] = static_cast<uint8_t>(std::lround(oa * 255));
+}
+
+template <class Distance>
+void Canvas::fillShape(float x0, float y0, float x1, float y1, Rgba c, Distance distance) {
+    int ix0 = std::max(static_cast<int>(std::floor(x0 - 1)), 0);
+    int iy0 = std::max(static_cast<int>(std::floor(y0 - 1)), 0);
+    int ix1 = std::min(static_cast<int>(std::ceil(x1 + 1)), width_);
+    int iy1 = std::min(static_cast<int>(std::ceil(y1 + 1)), height_);
+    for (int py = iy0; py < iy1; ++py)
+        for (int px = ix0; px < ix1; ++px) {
+            float cover = std::clamp(0.5f - distance(px + 0.5f, py + 0.5f), 0.0f, 1.0f);
+            if (cover > 0) blend(px, py, c, cover);
         }
+}
+
+void Canvas::fillCircle(float cx, float cy, float r, Rgba c) {
+    if (r <= 0) return;
+    fillShape(cx - r, cy - r, cx + r, cy + r, c,
+              [&](float px, float py) { return std::hypot(px - cx, py - cy) - r; });
+}
+
+void Canvas::fillRing(float cx, float cy, float r, float thickness, Rgba c) {
+    if (r <= 0 || thickness <= 0) return;
+    float mid = r - thickness / 2;
+    fillShape(cx - r, cy - r, cx + r, cy + r, c, [&](float px, float py) {
+        return std::abs(std::hypot(px - cx, py - cy) - mid) - thickness / 2;
+    });
+}
+
+void Canvas::fillCapsule(float ax, float ay, float bx, float by, float r, Rgba c) {
+    if (r <= 0) return;
+    float dx = bx - ax, dy = by - ay;
+    float length2 = dx * dx + dy * dy;
+    fillShape(std::min(ax, bx) - r, std::min(ay, by) - r, std::max(ax, bx) + r,
+              std::max(ay, by) + r, c, [&](float px, float py) {
+                  float t = length2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / length2 : 0;
+                  t = std::clamp(t, 0.0f, 1.0f);
+                  return std::hypot(px - ax - t * dx, py - ay - t * dy) - r;
+              });
+}
+
+void Canvas::fillBox(float x, float y, float w, float h, float radius, Rgba c, float grow) {
+    if (w <= 0 || h <= 0) return;
+    x -= grow, y -= grow, w += 2 * grow, h += 2 * grow, radius += grow;
+    float r = std::clamp(radius, 0.0f, std::min(w, h) / 2);
+    fillShape(x, y, x + w, y + h, c, [&](float px, float py) {
+        return roundedRectDistance(px, py, x + w / 2, y + h / 2, w / 2, h / 2, r);
+    });
+}
+
+void Canvas::fillPolygon(std::span<const Point> points, Rgba c, float grow) {
+    if (points.size() < 3) return;
+    float x0 = points[0].x, y0 = points[0].y, x1 = x0, y1 = y0;
+    for (const Point& p : points) {
+        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
     }
+    fillShape(x0 - grow, y0 - grow, x1 + grow, y1 + grow, c, [&](float px, float py) {
+        // Distance to the nearest edge, negative when an odd number of edges lie to the left.
+        float best = 1e30f;
+        bool inside = false;
+        for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+            const Point& a = points[i];
+            const Point& b = points[j];
+            float ex = b.x - a.x, ey = b.y - a.y;
+            float length2 = ex * ex + ey * ey;
+            float t = length2 > 0
+                          ? std::clamp(((px - a.x) * ex + (py - a.y) * ey) / length2, 0.0f, 1.0f)
+                          : 0;
+            best = std::min(best, std::hypot(px - a.x - t * ex, py - a.y - t * ey));
+            if ((a.y > py) != (b.y > py) && px < a.x + (py - a.y) * ex / ey) inside = !inside;
+        }
+        return (inside ? -best : best) - grow;
+    });
+}
+
+void Canvas::draw(const Canvas& from, int x, int y) {
+    for (int py = 0; py < from.height(); ++py)
+        for (int px = 0; px < from.width(); ++px) {
+            Rgba c = from.at(px, py);
+            if (c.a > 0) blend(x + px, y + py, {c.r, c.g, c.b, 255}, c.a / 255.0f);
+        }
 }
 
 bool savePng(const Canvas& canvas, const std::filesystem::path& file, std::string* error) {

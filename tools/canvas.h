@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,30 @@ public:
     void fillRoundedRect(int x, int y, int w, int h, int radius, int border, Rgba fill, Rgba edge);
     void fillEllipse(int x, int y, int w, int h, Rgba c);
 
+    // Shapes in pixel coordinates (a pixel's centre is at +0.5), composited over what is there
+    // with edges antialiased by their coverage. `grow` widens a shape on every side, which is
+    // how figures get their outlines.
+    void blend(int x, int y, Rgba c, float coverage);
+    void fillCircle(float cx, float cy, float r, Rgba c);
+    // A thick line with round ends.
+    void fillCapsule(float ax, float ay, float bx, float by, float r, Rgba c);
+    // A box with round corners, composited (fillRoundedRect replaces the pixels instead).
+    void fillBox(float x, float y, float w, float h, float radius, Rgba c, float grow = 0);
+    // Any simple polygon, points in order.
+    struct Point {
+        float x = 0, y = 0;
+    };
+    void fillPolygon(std::span<const Point> points, Rgba c, float grow = 0);
+    // A ring: the band between two circles.
+    void fillRing(float cx, float cy, float r, float thickness, Rgba c);
+    // Copies `from` onto this canvas with its top-left corner at (x, y), composited.
+    void draw(const Canvas& from, int x, int y);
+
 private:
+    // Covers the pixels whose centres lie inside `distance` (negative inside, in pixels).
+    template <class Distance>
+    void fillShape(float x0, float y0, float x1, float y1, Rgba c, Distance distance);
+
     int width_, height_;
     std::vector<uint8_t> bytes_;
 };

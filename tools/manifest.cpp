@@ -122,6 +122,14 @@ std::optional<Manifest> parseManifest(std::string_view text, std::vector<std::st
              "folder names)");
         return false;
     };
+    auto roleOf = [&](const std::vector<std::string_view>& f,
+                      std::size_t column) -> std::optional<ArtRole> {
+        if (f.size() <= column) return ArtRole{};
+        std::string why;
+        auto role = parseArtRole(f[column], &why);
+        if (!role) fail(why);
+        return role;
+    };
     auto declare = [&](std::string_view path) {
         auto [it, fresh] = files.emplace(std::string(path), lineNo);
         if (!fresh)
@@ -151,15 +159,18 @@ std::optional<Manifest> parseManifest(std::string_view text, std::vector<std::st
         };
 
         if (kind == "image") {
-            if (!expect(3, 3, "a path and a size, like 'image<TAB>main/bg.png<TAB>640x960'"))
+            if (!expect(3, 4,
+                        "a path, a size and optionally a role, like "
+                        "'image<TAB>main/bg.png<TAB>640x960<TAB>backdrop'"))
                 continue;
             auto size = parseSize(f[2]);
             if (!size) {
                 fail("bad size '" + std::string(f[2]) + "' (want WIDTHxHEIGHT, 1 to 8192)");
                 continue;
             }
-            if (!checkPath(f[1]) || !declare(f[1])) continue;
-            manifest.images.push_back({std::string(f[1]), *size, lineNo});
+            auto role = roleOf(f, 3);
+            if (!role || !checkPath(f[1]) || !declare(f[1])) continue;
+            manifest.images.push_back({std::string(f[1]), *size, lineNo, std::move(*role)});
         } else if (kind == "sheet") {
             if (!expect(2, 3, "a plist path and its texture path")) continue;
             std::string atlas = f.size() == 3 ? std::string(f[2]) : withExtension(f[1], ".png");
@@ -173,13 +184,16 @@ std::optional<Manifest> parseManifest(std::string_view text, std::vector<std::st
             if (!declare(f[1]) || !declare(atlas)) continue;
             manifest.sheets.push_back({std::string(f[1]), std::move(atlas), {}, lineNo});
         } else if (kind == "frame") {
-            if (!expect(4, 4, "a sheet path, a frame name and a size")) continue;
+            if (!expect(4, 5, "a sheet path, a frame name, a size and optionally a role")) continue;
             auto size = parseSize(f[3]);
             if (!size) {
                 fail("bad size '" + std::string(f[3]) + "' (want WIDTHxHEIGHT, 1 to 8192)");
                 continue;
             }
-            frames.push_back({std::string(f[1]), {std::string(f[2]), *size, lineNo}});
+            auto role = roleOf(f, 4);
+            if (!role) continue;
+            frames.push_back(
+                {std::string(f[1]), {std::string(f[2]), *size, lineNo, std::move(*role)}});
         } else if (kind == "particle") {
             if (!expect(2, 3, "a path and optionally a style word")) continue;
             if (!checkPath(f[1]) || !declare(f[1])) continue;

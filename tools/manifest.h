@@ -2,9 +2,9 @@
 //
 // One entry a line, fields separated by tabs (paths may hold spaces); '#' starts a comment line.
 //
-//   image     main/bg.png                  640x960
+//   image     main/bg.png                  640x960        backdrop
 //   sheet     checkup scene/wound.plist    checkup scene/wound.png
-//   frame     checkup scene/wound.plist    wound1.png    120x80
+//   frame     checkup scene/wound.plist    wound1.png    120x80    wound
 //   particle  rainbow magicals.plist       burst
 //   font      fonts/score.fnt
 //   sound     sounds/click.mp3
@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/art_role.h"
+
 namespace tdm::tools {
 
 struct PixelSize {
@@ -24,16 +26,20 @@ struct PixelSize {
     constexpr bool operator==(const PixelSize&) const = default;
 };
 
+// Images and frames may end in a role column (see tools/art_role.h); without one the
+// placeholder goes by the size.
 struct ImageEntry {
     std::string path;
     PixelSize size;
     int line = 0;
+    ArtRole role;
 };
 
 struct FrameEntry {
     std::string name;
     PixelSize size;
     int line = 0;
+    ArtRole role;
 };
 
 struct SheetEntry {

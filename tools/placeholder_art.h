@@ -28,9 +28,10 @@ Look lookFor(PixelSize size);
 // A saturated colour for a name; pale for backdrops.
 Rgba placeholderColour(std::string_view key, bool pale);
 
-// Draws the placeholder for `key` (the colour) labelled `label` into the box.
+// Draws the placeholder for `key` (the colour) labelled `label` into the box, as its role
+// says; nothing is drawn outside the box.
 void drawPlaceholder(Canvas& canvas, int x, int y, int w, int h, std::string_view key,
-                     std::string_view label);
+                     std::string_view label, const ArtRole& role = {});
 
 // A white dot fading out to its edge, for particles to tint.
 Canvas softDot(int size);

@@ -101,7 +101,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "line 2: 'a.png' is already declared on line 1"},
         BadLine{"sheet\ts.plist\ts.png\nimage\ts.png\t2x2\n",
                 "line 2: 's.png' is already declared"},
-        BadLine{"sheet\tsheets/s.plist\tother/s.png\n", "must be in the same folder"}));
+        BadLine{"sheet\tsheets/s.plist\tother/s.png\n", "must be in the same folder"},
+        BadLine{"image\ta.png\t4x4\ttool spoon\n", "line 1: 'tool' needs one of: blade,"},
+        BadLine{"image\ta.png\t4x4\tgadget\n", "line 1: unknown role 'gadget'"},
+        BadLine{"image\ta.png\t4x4\tpatient\n", "line 1: 'patient' needs the patient's number"},
+        BadLine{"image\ta.png\t4x4\twindow 1,2\n", "line 1: 'window' takes nothing or"},
+        BadLine{"image\ta.png\t4x4\tgerm 3\n", "line 1: 'germ' takes no further words"},
+        BadLine{"sheet\ts.plist\nframe\ts.plist\tf.png\t2x2\tbutton\n",
+                "line 2: 'button' needs one of: play,"}));
+
+TEST(Manifest, RolesAreOptionalAndCarryTheirWords) {
+    auto m = parseManifest(
+        "image\tplain.png\t10x10\n"
+        "image\tknife.png\t60x200\ttool scalpel\n"
+        "image\tmachine.png\t661x671\twindow 130,335 451x201\n"
+        "sheet\ts.plist\n"
+        "frame\ts.plist\tf.png\t2x2\tpatient 3\n");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->images[0].role.role, Role::BySize);
+    EXPECT_EQ(m->images[1].role.role, Role::Tool);
+    EXPECT_EQ(m->images[1].role.subject, "scalpel");
+    ASSERT_TRUE(m->images[2].role.window);
+    EXPECT_EQ(m->images[2].role.window->x, 130);
+    EXPECT_EQ(m->images[2].role.window->height, 201);
+    EXPECT_EQ(m->sheets[0].frames[0].role.role, Role::Patient);
+    EXPECT_EQ(m->sheets[0].frames[0].role.subject, "3");
+}
 
 // The manifest decides where the generator writes: nothing in it may point outside the pack.
 class UnsafePaths : public ::testing::TestWithParam<const char*> {};

@@ -123,6 +123,51 @@ INSTANTIATE_TEST_SUITE_P(
         FitCase{"xraymachine_back_button", 80, 80, 6, {"xraymachine_", "back_button"}, 1},
         FitCase{"much too long for this", 20, 7, 6, {}, 0}));
 
+// Every role, and every subject a role takes, as the manifest would write it.
+std::vector<std::string> everyRole() {
+    std::vector<std::string> roles = {"backdrop",  "body",    "body 10,10 30x20",
+                                      "patient 2", "window",  "window 5,5 40x30",
+                                      "machine",   "overlay", "prop",
+                                      "germ",      "virus",   "wound",
+                                      "cut",       "bone",    "bubble",
+                                      "text",      "star",    "drop",
+                                      "dot",       "xray",    ""};
+    for (Role role : {Role::Tool, Role::Button, Role::Face}) {
+        std::string word = role == Role::Tool     ? "tool "
+                           : role == Role::Button ? "button "
+                                                  : "face ";
+        for (std::string_view subject : roleSubjects(role))
+            roles.push_back(word + std::string(subject));
+    }
+    return roles;
+}
+
+// In an atlas the frames stand two pixels apart: no role may draw past its own box, and the
+// same role must draw the same pixels every time.
+TEST(Placeholder, EveryRoleDrawsInsideItsBoxAndTheSameEveryTime) {
+    for (const std::string& text : everyRole()) {
+        std::string error;
+        auto role = parseArtRole(text, &error);
+        ASSERT_TRUE(role) << text << ": " << error;
+        for (PixelSize size : {PixelSize{60, 60}, PixelSize{40, 160}, PixelSize{200, 50}}) {
+            Canvas a(size.width + 8, size.height + 8), b(size.width + 8, size.height + 8);
+            drawPlaceholder(a, 4, 4, size.width, size.height, text, "label", *role);
+            drawPlaceholder(b, 4, 4, size.width, size.height, text, "label", *role);
+            EXPECT_EQ(a.bytes(), b.bytes()) << text;
+            int inside = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    bool inBox = x >= 4 && y >= 4 && x < 4 + size.width && y < 4 + size.height;
+                    if (!inBox) {
+                        EXPECT_EQ(a.at(x, y).a, 0) << text << " at " << x << "," << y;
+                    }
+                    inside += inBox && a.at(x, y).a > 0;
+                }
+            EXPECT_GT(inside, 0) << text << " draws nothing";
+        }
+    }
+}
+
 TEST(Placeholder, LookFollowsTheSize) {
     EXPECT_EQ(lookFor({640, 960}), Look::Backdrop);
     EXPECT_EQ(lookFor({640, 480}), Look::Backdrop);
