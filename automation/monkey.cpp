@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <map>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -269,15 +271,95 @@ bool isAssetWarning(std::string_view message) {
     return isMissingAssetWarning(message) || message.starts_with("bad ");
 }
 
+// --- who started which loop ----------------------------------------------------------------------
+
+// Passes every call on to the driver's audio and notes, for each looped effect, the scene whose
+// set-up came last when it started (scenes count their set-ups), and whether it started after a
+// scene's set-up had stopped every effect, while the scene before was still on the stage.
+class LoopAudit : public AudioEngine {
+public:
+    struct Loop {
+        std::string path;
+        int scene = 0;
+        bool afterSilence = false;
+    };
+    explicit LoopAudit(AudioEngine& inner) : inner_(inner) {}
+
+    void playBackgroundMusic(std::string_view path, bool loop) override {
+        inner_.playBackgroundMusic(path, loop);
+    }
+    void stopBackgroundMusic() override { inner_.stopBackgroundMusic(); }
+    void pauseBackgroundMusic() override { inner_.pauseBackgroundMusic(); }
+    void resumeBackgroundMusic() override { inner_.resumeBackgroundMusic(); }
+    bool isBackgroundMusicPlaying() const override { return inner_.isBackgroundMusicPlaying(); }
+    unsigned playEffect(std::string_view path, bool loop) override {
+        unsigned id = inner_.playEffect(path, loop);
+        if (loop) {
+            const Director& director = Director::instance();
+            const int scene = tandrimo::SceneBase::setUpsBegun();
+            const bool oldSceneOn = director.hasPendingScene() || director.isInTransition();
+            loops_[id] = {std::string(path), scene,
+                          !tandrimo::SceneBase::settingUp() && silencedBy_ == scene && oldSceneOn};
+        }
+        return id;
+    }
+    void stopEffect(unsigned id) override {
+        inner_.stopEffect(id);
+        loops_.erase(id);
+    }
+    void stopAllEffects() override {
+        inner_.stopAllEffects();
+        loops_.clear();
+        if (tandrimo::SceneBase::settingUp()) silencedBy_ = tandrimo::SceneBase::setUpsBegun();
+    }
+    void pauseAllEffects() override { inner_.pauseAllEffects(); }
+    void resumeAllEffects() override { inner_.resumeAllEffects(); }
+    void preloadEffect(std::string_view path) override { inner_.preloadEffect(path); }
+
+    const Loop* find(unsigned id) const {
+        auto it = loops_.find(id);
+        return it == loops_.end() ? nullptr : &it->second;
+    }
+
+private:
+    AudioEngine& inner_;
+    std::map<unsigned, Loop> loops_;
+    int silencedBy_ = -1;
+};
+
 MonkeyWatch::MonkeyWatch(Driver& d, std::string scene, WarningRule allowed)
-    : d_(d), scene_(std::move(scene)), allowed_(std::move(allowed)) {
+    : d_(d),
+      loops_(std::make_unique<LoopAudit>(d.audio())),
+      scene_(std::move(scene)),
+      allowed_(std::move(allowed)) {
     if (!allowed_) allowed_ = isMissingAssetWarning;
+    setAudioEngine(loops_.get());
+}
+
+MonkeyWatch::~MonkeyWatch() {
+    setAudioEngine(&d_.audio());
 }
 
 std::optional<std::string> MonkeyWatch::check() {
     if (auto problem = checkEvents()) return problem;
     if (auto problem = checkStage()) return problem;
+    if (auto problem = checkLoops()) return problem;
     return checkFlags();
+}
+
+std::optional<std::string> MonkeyWatch::checkLoops() const {
+    const Director& director = Director::instance();
+    if (director.hasPendingScene() || director.isInTransition()) return std::nullopt;
+    for (unsigned id : d_.audio().loopingEffects()) {
+        const LoopAudit::Loop* loop = loops_->find(id);
+        if (!loop) continue;  // started before the watch
+        if (loop->scene < tandrimo::SceneBase::setUpsBegun())
+            return "looped " + loop->path + " from a scene before " + scene_ + " still plays";
+        if (loop->afterSilence)
+            return "looped " + loop->path + " started after " + scene_ +
+                   "'s set-up had stopped every effect, and still plays";
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> MonkeyWatch::checkEvents() {

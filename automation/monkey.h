@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,11 +83,17 @@ bool isAssetWarning(std::string_view message);
 
 // The checks made after every event, on what the driver recorded since the last check (the
 // watch takes those events out of the driver's log).
+class LoopAudit;
+
 class MonkeyWatch {
 public:
     using WarningRule = std::function<bool(std::string_view message)>;
-    // `scene` runs now; the changes are checked from it on.
+    // `scene` runs now; the changes are checked from it on. While the watch lives, the game's
+    // sounds pass through it on their way to the driver's audio, so it knows who started them.
     MonkeyWatch(Driver& d, std::string scene, WarningRule allowed = isMissingAssetWarning);
+    ~MonkeyWatch();
+    MonkeyWatch(const MonkeyWatch&) = delete;
+    MonkeyWatch& operator=(const MonkeyWatch&) = delete;
 
     // What is wrong now, or nothing.
     std::optional<std::string> check();
@@ -99,8 +106,12 @@ private:
     std::optional<std::string> checkEvents();
     std::optional<std::string> checkStage() const;
     std::optional<std::string> checkFlags();
+    // Once a scene runs alone: no looped effect started by a scene before it still plays, and
+    // none started after its set-up had stopped every effect.
+    std::optional<std::string> checkLoops() const;
 
     Driver& d_;
+    std::unique_ptr<LoopAudit> loops_;
     std::string scene_;
     WarningRule allowed_;
     int changes_ = 0;

@@ -14,6 +14,8 @@ public:
     virtual void stopBackgroundMusic() = 0;
     virtual void pauseBackgroundMusic() = 0;
     virtual void resumeBackgroundMusic() = 0;
+    // Whether music is sounding now: played and neither stopped, paused nor run to its end.
+    virtual bool isBackgroundMusicPlaying() const = 0;
 
     // Returns a non-zero handle, valid to stop even when the file could not be played.
     virtual unsigned playEffect(std::string_view path, bool loop) = 0;
@@ -27,10 +29,12 @@ public:
 // A silent engine that hands out handles: the default until a host installs its own.
 class SilentAudioEngine : public AudioEngine {
 public:
-    void playBackgroundMusic(std::string_view, bool) override {}
-    void stopBackgroundMusic() override {}
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
+    // Silent music still keeps its state, so the game's pausing round the background holds.
+    void playBackgroundMusic(std::string_view, bool) override { music_ = playing_ = true; }
+    void stopBackgroundMusic() override { music_ = playing_ = false; }
+    void pauseBackgroundMusic() override { playing_ = false; }
+    void resumeBackgroundMusic() override { playing_ = music_; }
+    bool isBackgroundMusicPlaying() const override { return playing_; }
     unsigned playEffect(std::string_view, bool) override { return ++last_; }
     void stopEffect(unsigned) override {}
     void stopAllEffects() override {}
@@ -40,6 +44,8 @@ public:
 
 private:
     unsigned last_ = 0;
+    bool music_ = false;    // a track was played and not stopped
+    bool playing_ = false;  // and it is not paused
 };
 
 // The engine in use; never null.

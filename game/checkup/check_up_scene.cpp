@@ -352,7 +352,13 @@ void CheckUpScene::click() {
 }
 
 void CheckUpScene::lockFun() {
-    toolFree = true;
+    freeTools();
+}
+
+// A tool's step that ends while the X-ray runs must not free the buttons: a tool taken then
+// would end by stopping every effect, the X-ray's loops with them.
+void CheckUpScene::freeTools() {
+    if (!xrayRunning) toolFree = true;
 }
 
 // --- touches -------------------------------------------------------------------------------------
@@ -395,8 +401,9 @@ void CheckUpScene::onTouchesEnded(TouchSet) {
 
 bool CheckUpScene::homeOrNextTouched(Vec2 p) {
     if (homeButton->isVisible() && homeButton->boundingBox().containsPoint(p)) {
-        play("sounds/btn_click.wav");
+        // Selection's set-up silences this scene's effects: the click comes after it.
         routes::checkUpToSelection();
+        play("sounds/btn_click.wav");
         return true;
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(p)) {

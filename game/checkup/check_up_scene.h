@@ -83,6 +83,8 @@ private:
     void layOutProps();
     void click();
     void lockFun();
+    // Sets the tool-free flag, unless the X-ray runs.
+    void freeTools();
     void turnPage(bool down);
 
     // --- touch handling, in the order each handler tests things ------------------------------
@@ -183,6 +185,7 @@ private:
     bool toolFree = false;
     std::array<int, kExaminationCount> marks{};
     bool xrayAllowed = false;
+    bool xrayRunning = false;  // from the X-ray button's press to xrayStop
     bool injectionAllowed = false;
     int injections = 0;
     int injectionFills = 0;

@@ -86,7 +86,7 @@ void CheckUpScene::sendHome(Tool& tool) {
 }
 
 void CheckUpScene::toolVisible(Tool& tool) {
-    toolFree = true;
+    freeTools();
     tool.inUse = false;
     tool.sprite->setVisible(false);
     if (tool.icon) tool.icon->setVisible(true);
@@ -121,6 +121,7 @@ void CheckUpScene::stethoEnd() {
     happyFace();
     stethoscope.sprite->runAction(
         seq(moveTo(0.3f, stethoscope.home), call([this] { stethoVisible(); })));
+    checkCompletion();
 }
 
 void CheckUpScene::stethoVisible() {
@@ -143,8 +144,9 @@ void CheckUpScene::dragThermometer(Vec2 p) {
     thermometer.sprite->runAction(rotateTo(0.5f, 170));
 }
 
-// The reading slides in and counts up while the thermometer is in the mouth; its last step
-// frees the buttons 2.3 s after the hit, a second before the thermometer comes out.
+// The reading slides in and counts up while the thermometer is in the mouth. Its last step sets
+// the mark 2.3 s after the hit; the buttons stay locked until the thermometer is back, or a
+// tool taken now would still be out when thermoVisible frees them for the next.
 void CheckUpScene::drip() {
     terma->setPosition(1.849258f * w, 0.519919f * h);
     terma->setVisible(true);
@@ -167,9 +169,9 @@ void CheckUpScene::temp2Fun() {
 
 void CheckUpScene::temp3Fun() {
     marks[kThermometerMark] = 1;
-    toolFree = true;
     audio().stopAllEffects();
     terma3->runAction(seq(delay(1), moveTo(0.3f, {1.949258f * w, 0.519919f * h})));
+    checkCompletion();
 }
 
 void CheckUpScene::thermoEnd() {
@@ -233,6 +235,7 @@ void CheckUpScene::oxygenEnd() {
     play("sounds/sparkle.wav");
     bellows->stopAllActions();
     oxygenMachine->runAction(moveTo(1, {1111, oxygenMachine->positionY()}));
+    checkCompletion();
 }
 
 void CheckUpScene::oxywireVisible() {
@@ -290,6 +293,7 @@ void CheckUpScene::dropperEnd() {
                                             scaleTo(0.1f, 0.8f), scaleTo(0.1f, 1.0f)))));
     dropper.sprite->runAction(
         seq(moveTo(0.3f, dropper.home), call([this] { eyeDropperVisible(); })));
+    checkCompletion();
 }
 
 void CheckUpScene::eyeDropperVisible() {
@@ -300,6 +304,7 @@ void CheckUpScene::eyeDropperVisible() {
 void CheckUpScene::dropSound() {
     marks[kDropSoundMark] = 1;
     play("sounds/Water Drop Sound Medium.mp3");
+    checkCompletion();
 }
 
 // --- tissue --------------------------------------------------------------------------------------
@@ -340,7 +345,7 @@ void CheckUpScene::dragTissue(Vec2 p) {
         tissue.sprite->setTag(0);
         tissueEnd();
         tissue.sprite->runAction(moveTo(1, {tissue.sprite->positionX(), -111}));
-        toolFree = true;
+        freeTools();
     }
 }
 
@@ -365,7 +370,7 @@ void CheckUpScene::tissueEnd() {
 }
 
 void CheckUpScene::tissueVisible() {
-    toolFree = true;
+    freeTools();
     tissueInBox->setVisible(true);
     tissue.sprite->setVisible(false);
     // Its 1 s drop out of the picture ends in this same frame; stop it so it cannot land after

@@ -43,7 +43,7 @@ void CheckUpScene::pickThorn(ThornTool& t, size_t index) {
 
 void CheckUpScene::dropThorn(ThornTool& t) {
     play("sounds/020480566-metal-object-falling.mp3");
-    toolFree = true;
+    freeTools();
     happyFace();
     const Vec2 trayAway{-0.298405f * w, -0.136955f * h};
     t.falling->setOpacity(255);
@@ -65,7 +65,7 @@ void CheckUpScene::thornListsEmptied() {
         burst->resetSystem();
         play("sounds/sparkle.wav");
         marks[t->mark] = 1;
-        toolFree = true;
+        freeTools();
     }
 }
 
@@ -109,7 +109,7 @@ bool CheckUpScene::bandageDesignTouched(Vec2 p) {
         if (!design->boundingBox().containsPoint(local)) continue;
         play("sounds/click.mp3");
         marks[kBandageDesignMark] = 1;
-        toolFree = true;
+        freeTools();
         // The design's place on the grid, taken as a place in the room.
         const Vec2 start = design->position();
         auto* bandage = add(sprite(numbered("checkup scene/bandages/%d.png", k)).at(start).z(3));
@@ -174,7 +174,7 @@ bool CheckUpScene::creamDropTouched(Vec2 p) {
         neutralFace();
         upperCreamWound->runAction(fadeOut(2));
         upperCreamDrop->runAction(fadeOut(2));
-        toolFree = true;
+        freeTools();
         touched = true;
     }
     return touched;
@@ -272,7 +272,7 @@ void CheckUpScene::dragSyringe(Vec2 p) {
 }
 
 void CheckUpScene::wound2Action() {
-    toolFree = true;
+    freeTools();
     burst->resetSystem();
     play("sounds/sparkle.wav");
     happyFace();

@@ -77,6 +77,7 @@ bool CheckUpScene::xrayButtonTouched(Vec2 p) {
     play("sounds/ToolsComingGoing.mp3");
     xrayButton->runAction(moveTo(0.5f, {1111, xrayButton->positionY()}));
     toolFree = false;
+    xrayRunning = true;
     play("sounds/click.mp3");
     xrayComesOnScreen();
     xrayAllowed = false;
@@ -189,13 +190,15 @@ void CheckUpScene::xrayLegsShow2() {
 
 void CheckUpScene::xrayLegsShow3() {
     xrayStopOnHold = false;
-    xrayStop();
+    // Silence the sweep first: xrayStop's sparkle must be heard.
     audio().stopAllEffects();
+    xrayStop();
     scheduleUpdate();
 }
 
 void CheckUpScene::xrayStop() {
     nextButton->setVisible(true);
+    xrayRunning = false;
     toolFree = true;
     homeButton->setVisible(true);
     burst->resetSystem();

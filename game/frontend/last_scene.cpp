@@ -58,8 +58,9 @@ void LastScene::openURL(const char* address) {
 void LastScene::onTouchesBegan(TouchSet touches) {
     Vec2 p = touchPoint(touches);
     if (home->boundingBox().containsPoint(p)) {
-        audio().playEffect("sounds/click.mp3", false);
+        // Selection's set-up silences this scene's effects: the click comes after it.
         routes::lastToSelection();
+        audio().playEffect("sounds/click.mp3", false);
     }
     if (rate->boundingBox().containsPoint(p)) {
         openURL(links::kStorePage);

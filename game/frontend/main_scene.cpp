@@ -55,8 +55,9 @@ void MainScene::onTouchesBegan(TouchSet touches) {
     Vec2 p = touchPoint(touches);
     // Each button is tested on its own: a touch on more than one answers for each.
     if (play->boundingBox().containsPoint(p)) {
-        audio().playEffect("sounds/click.mp3", false);
+        // Selection's set-up silences this scene's effects: the click comes after it.
         routes::mainToSelection();
+        audio().playEffect("sounds/click.mp3", false);
     }
     if (rate->boundingBox().containsPoint(p)) {
         openURL(links::kStorePage);

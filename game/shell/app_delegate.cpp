@@ -29,13 +29,20 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     tdm::Director::instance().stopAnimation();
+    if (inBackground_) return;
+    inBackground_ = true;
+    musicWasPlaying_ = tdm::audio().isBackgroundMusicPlaying();
     tdm::audio().pauseBackgroundMusic();
+    // The game pauses no single effect of its own, so pausing all and resuming all brings back
+    // exactly the effects that were sounding.
     tdm::audio().pauseAllEffects();
 }
 
 void AppDelegate::applicationWillEnterForeground() {
     tdm::Director::instance().startAnimation();
-    tdm::audio().resumeBackgroundMusic();
+    if (!inBackground_) return;
+    inBackground_ = false;
+    if (musicWasPlaying_) tdm::audio().resumeBackgroundMusic();
     tdm::audio().resumeAllEffects();
 }
 

@@ -11,6 +11,12 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+private:
+    // What the foreground may resume: music a scene had paused itself (the X-ray's scan) stays
+    // paused. A second report of the background before the foreground changes nothing.
+    bool inBackground_ = false;
+    bool musicWasPlaying_ = false;
 };
 
 }  // namespace tandrimo

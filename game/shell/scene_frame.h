@@ -30,9 +30,17 @@ public:
         return touches.empty() ? tdm::Vec2() : touches.front()->delta();
     }
 
+    // How many scenes have begun their set-up in this process, and whether one is being set up
+    // now: the monkey tells by them which scene started a sound.
+    static int setUpsBegun() { return setUpsBegun_; }
+    static bool settingUp() { return setUpDepth_ > 0; }
+
 protected:
     // The screen size, read at set-up: always 640 x 960, so 0.5 * w is 320 everywhere.
     float w = 0, h = 0;
+
+    inline static int setUpsBegun_ = 0;
+    inline static int setUpDepth_ = 0;
 };
 
 template <typename Derived>
@@ -64,7 +72,12 @@ protected:
         tdm::Size size = tdm::Director::instance().winSize();
         w = size.width;
         h = size.height;
-        if (!static_cast<Derived*>(this)->setUp()) return false;
+        // A layer made inside another's set-up (the check-up's X-ray) is part of that scene.
+        if (setUpDepth_ == 0) ++setUpsBegun_;
+        ++setUpDepth_;
+        const bool ready = static_cast<Derived*>(this)->setUp();
+        --setUpDepth_;
+        if (!ready) return false;
         setTouchEnabled(true);
         setKeypadEnabled(true);
         return true;

@@ -56,6 +56,7 @@ public:
     void stopBackgroundMusic() override;
     void pauseBackgroundMusic() override;
     void resumeBackgroundMusic() override;
+    bool isBackgroundMusicPlaying() const override { return musicPlaying_; }
     unsigned playEffect(std::string_view path, bool loop) override;
     void stopEffect(unsigned id) override;
     void stopAllEffects() override;

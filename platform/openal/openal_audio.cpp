@@ -185,7 +185,7 @@ void OpenALAudio::resumeBackgroundMusic() {
     alSourcePlay(musicSource_);
 }
 
-bool OpenALAudio::isMusicPlaying() const {
+bool OpenALAudio::isBackgroundMusicPlaying() const {
     std::lock_guard lock(mutex_);
     return music_ && !musicPaused_ && sourceState(musicSource_) == AL_PLAYING;
 }

@@ -70,7 +70,7 @@ public:
     // Whether the effect with this handle is sounding now (not paused, not ended or dropped),
     // and whether music is.
     bool isEffectPlaying(unsigned id) const;
-    bool isMusicPlaying() const;
+    bool isBackgroundMusicPlaying() const override;
 
 private:
     struct Voice {

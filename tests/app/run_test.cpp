@@ -112,7 +112,8 @@ TEST_F(RunProgram, TheProtocolsExampleReachesSelection) {
         R"({"event":"host","class":"com/quinfell/tandrimo/Tandrimo","method":"showChartBoostInterstital","arg":"main"})");
     EXPECT_NE(click, std::string::npos);
     EXPECT_NE(ad, std::string::npos);
-    EXPECT_LT(click, ad);
+    // Selection's set-up (its ad first) silences the title; the play button's click follows.
+    EXPECT_LT(ad, click);
 }
 
 TEST_F(RunProgram, TwoRunsOfOneScriptGiveTheSameBytes) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine.h"
 #include "platform/headless/driver.h"
 
 namespace scene_test {
@@ -17,14 +18,23 @@ namespace scene_test {
 template <typename Scene>
 struct BootedScene {
     tdm::headless::Driver d{{.assets = TANDRIMO_DEFAULT_ASSETS}};
+    tdm::RefPtr<tdm::Node> missing;
     BootedScene() {
         d.bootScene(Scene::scene());
         d.step();
     }
+    // The node showing `image`. A missing one fails the test that asked, with its name, and
+    // hands back a node of its own that is on no stage, so the rest of the test runs on without
+    // crashing the whole test program.
     tdm::Node* one(std::string_view image, std::optional<int> tag = std::nullopt) {
-        tdm::Node* n = d.findOne(image, tag);
-        EXPECT_NE(n, nullptr) << image;
-        return n;
+        if (tdm::Node* n = d.findOne(image, tag)) return n;
+        ADD_FAILURE() << "the scene shows no " << image
+                      << (tag ? " with tag " + std::to_string(*tag) : std::string());
+        if (!missing) {
+            missing = tdm::make<tdm::Node>();
+            missing->addChild(tdm::make<tdm::Node>());  // for helpers that read a tool's tip
+        }
+        return missing.get();
     }
     // The layer's own children showing `image`, in the order the scene added them (tools'
     // tips left out).

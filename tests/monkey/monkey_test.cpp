@@ -17,6 +17,7 @@
 #include "game/frontend/selection.h"
 #include "game/shell/progress.h"
 #include "game/shell/routes.h"
+#include "game/storylines/kidney/operation1.h"
 
 using namespace tdm;
 using namespace tdm::headless;
@@ -87,6 +88,20 @@ TEST(MonkeyWatch, CatchesEachBrokenInvariant) {
              tandrimo::Xray::point = {60, 700};
          },
          "Xray::point"},
+        {"a loop left from a scene before",
+         [] {
+             audio().playEffect("sounds/a.wav", true);
+             // A scene set up after it, one whose set-up leaves the effects alone.
+             tandrimo::Operation1::create();
+         },
+         "from a scene before"},
+        {"a loop once the next scene has silenced everything",
+         [] {
+             tandrimo::routes::mainToSelection();
+             audio().playEffect("sounds/a.wav", true);
+         },
+         "after Selection's set-up had stopped every effect"},
+        {"a loop of the scene's own", [] { audio().playEffect("sounds/a.wav", true); }, ""},
         {"two layers",
          [] {
              // Named after its first layer: a route, so only the second layer is wrong.

@@ -97,8 +97,10 @@ void Operation1::startCutter() {
     Vec2 right = bonePiece2->position();
     bonePiece2->runAction(seq(delay(0.5f), moveTo(0.5f, {right.x + 20, right.y})));
     Vec2 left = bonePiece1->position();
-    bonePiece1->runAction(
-        seq(delay(1.5f), moveTo(0.5f, {left.x - 20, left.y}), call([this] { handforbone1(); })));
+    bonePiece1->runAction(seq(delay(1.5f), moveTo(0.5f, {left.x - 20, left.y})));
+    // Kept off the piece: tapping it away during the ride stops its actions, and the cutter's
+    // sound must still be cut off when its loosening would have ended.
+    runAction(seq(delay(2), call([this] { handforbone1(); })));
     toolBox->runAction(moveTo(0.5f, {0.499464f * w, -1.177024f * h}));
 }
 

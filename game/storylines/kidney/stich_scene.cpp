@@ -115,6 +115,10 @@ void StichScene::stichingmachineistouched(Vec2 point) {
     if (stitchIndex == static_cast<int>(stitchPoints.size())) {
         stitchingMachine->setVisible(false);
         needle->setVisible(false);
+        // The ending silences every effect as it is set up, now; a tick during the fade would
+        // start the ECG or the danger loop after that, with nothing left to stop it.
+        unschedule("settime");
+        unschedule("playecgsound");
         routes::stichToLast();
     }
     stitchStrip->setVisible(true);

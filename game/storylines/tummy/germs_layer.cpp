@@ -178,10 +178,12 @@ void GermsLayer::dropBubble(Node* bubble) {
 void GermsLayer::onTouchesBegan(TouchSet touches) {
     Vec2 p = touchPoint(touches);
     if (vacuumEnabled && vacuum->opacity() == 255 && vacuum->boundingBox().containsPoint(p)) {
-        vacuum->setTag(1);
         vacuum->setPosition(p);
         nozzle->setPosition(p.x + 0.15f * w, p.y + 0.025f * h);
         vacuumSmoke->resetSystem();
+        // A second finger on the vacuum must not leave the first one's loop playing for good.
+        if (vacuum->tag() == 1) audio().stopEffect(vacuumSound);
+        vacuum->setTag(1);
         vacuumSound = audio().playEffect("sounds/vaccum.mp3", true);
         Thinkingstartscaleandfade(vacuumBubble);
     }
@@ -199,6 +201,8 @@ void GermsLayer::onTouchesBegan(TouchSet touches) {
         Killgerms();
     }
     if (pipeEnabled && waterPipe->isVisible() && waterPipe->boundingBox().containsPoint(p)) {
+        // The same for the pipe's shower.
+        if (waterPipe->tag() == 1) audio().stopEffect(showerSound);
         waterPipe->setTag(1);
         shower->resetSystem();
         showerSound = audio().playEffect("sounds/shower_sound.wav", true);

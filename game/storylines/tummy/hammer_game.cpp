@@ -146,6 +146,9 @@ void HammerGame::spawnsprite() {
 }
 
 void HammerGame::spawnFrom(const std::vector<Sprite*>& pool) {
+    // A germ still up when the next one pops was let go.
+    const bool germ = &pool == &germs;
+    if (germ && germUp && germUp->isVisible()) ++germsMissed;
     for (Sprite* s : pool) s->setVisible(false);
     Sprite* picked = pool[static_cast<size_t>(uniform() * 8)];
     Vec2 at = spawnPoints[static_cast<size_t>(uniform() * 9)];
@@ -154,7 +157,15 @@ void HammerGame::spawnFrom(const std::vector<Sprite*>& pool) {
     picked->setPosition(at);
     picked->setScale(0);
     picked->setVisible(true);
-    picked->runAction(seq(scaleTo(0.5f, 1), delay(0.5f), call(setnodeinvisible)));
+    if (germ) {
+        germUp = picked;
+        picked->runAction(seq(scaleTo(0.5f, 1), delay(0.5f), call([this](Node* n) {
+                                  if (n->isVisible()) ++germsMissed;
+                                  setnodeinvisible(n);
+                              })));
+    } else {
+        picked->runAction(seq(scaleTo(0.5f, 1), delay(0.5f), call(setnodeinvisible)));
+    }
 }
 
 void HammerGame::spawngerm() {
@@ -199,6 +210,7 @@ void HammerGame::applyhammerongerm(Vec2 point) {
     for (Sprite* bomb : bombs) {
         if (!bomb->isVisible() || !bomb->boundingBox().containsPoint(point)) continue;
         bomb->setVisible(false);
+        ++bombsStruck;
         setscore(--score);
         auto* blast = add(sprite("hammerminigame/mini/12.png").at(bomb->position()).z(3).scale(0));
         blast->runAction(seq(scaleTo(0.5f, 1), call(removenode)));
@@ -235,7 +247,10 @@ void HammerGame::playhammersound() {
 // --- the rating ----------------------------------------------------------------------------------
 
 void HammerGame::showGUI() {
-    int earned = score <= 5 ? 0 : score <= 10 ? 1 : score <= 20 ? 2 : 3;
+    // Twenty pops, some of them bombs, never make the 21 that three stars would need by score:
+    // a perfect game (every germ struck, no bomb) earns them.
+    bool perfect = score > 0 && germsMissed == 0 && bombsStruck == 0;
+    int earned = perfect ? 3 : score <= 5 ? 0 : score <= 10 ? 1 : score <= 20 ? 2 : 3;
     stars.show(earned);
     if (earned > 0) celebration->resetSystem();
     skip->setVisible(true);

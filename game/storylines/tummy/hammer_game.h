@@ -48,6 +48,10 @@ private:
 
     int timeLeft = 0;
     int score = 0;
+    // For the three-star rating: germs that went down unstruck, and bombs struck.
+    int germsMissed = 0;
+    tdm::Sprite* germUp = nullptr;  // the germ popped last
+    int bombsStruck = 0;
     unsigned timerSound = 0;
     std::vector<tdm::Vec2> spawnPoints;
     std::vector<tdm::Sprite*> germs;

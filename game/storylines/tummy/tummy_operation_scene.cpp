@@ -209,6 +209,12 @@ void TummyOperationScene::onTouchesMoved(TouchSet touches) {
             // nearly opaque.
             uint8_t left = drop->opacity();
             drop->setOpacity(static_cast<uint8_t>(left >= 3 ? left - 3 : 0));
+            // A quick rub can be done before the drop has finished fading in: once the patch
+            // is full the drop is rubbed in, whatever it was still about to do.
+            if (rubPatch->opacity() == 255) {
+                drop->stopAllActions();
+                drop->setOpacity(0);
+            }
         }
     }
 

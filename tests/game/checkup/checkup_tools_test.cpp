@@ -187,39 +187,40 @@ TEST(CheckUpTools, StethoscopeIsHeldInsideItsFrameAndListensAtThePoint) {
     EXPECT_FALSE(room.find("thinking/0.png")->isVisible());
 }
 
-// The reading is done at 2.3 s: another tool may be taken while the thermometer is still in
-// the mouth, a second before it comes out.
-TEST(CheckUpTools, ThermometerFreesTheButtonsTwoPointThreeSecondsAfterItsHit) {
+// The reading is done at 2.3 s, but the buttons stay locked until the thermometer is back on
+// its button: a tool taken while it is in the mouth would be out together with the next one.
+TEST(CheckUpTools, ThermometerKeepsTheButtonsLockedUntilItIsBack) {
     Room room;
     room.intro();
     Node* thermometer = room.find("checkup scene/tools/thermometer.png");
+    Node* thermometerIcon = room.find("checkup scene/buttons/thermometer.png");
     Node* stethoscope = room.find("checkup scene/tools/stethoscope.png");
     Node* stethoscopeIcon = room.find("checkup scene/buttons/stethoscope.png");
-    room.d.touch(TouchPhase::Began, centre(room.find("checkup scene/buttons/thermometer.png")));
+    room.d.touch(TouchPhase::Began, centre(thermometerIcon));
     room.d.step();
     room.d.touch(TouchPhase::Moved,
                  worldPosition(onLayer(room.d, "checkup scene/wounds/6.png")[0]));
     room.d.touch(TouchPhase::Ended, {300, 600});  // the hit and the lift in the same frame
 
-    room.d.wait(2.25);
-    EXPECT_FALSE(room.scene().isToolFree());
-    room.d.tap(centre(stethoscopeIcon));  // two frames
-    EXPECT_FALSE(stethoscope->isVisible());
-    EXPECT_EQ(room.mark(E::kThermometerMark), 0);
-    room.d.wait(0.02);  // 2.3 s have passed
-    EXPECT_TRUE(room.scene().isToolFree());
+    room.d.wait(2.4);
     EXPECT_EQ(room.mark(E::kThermometerMark), 1);
+    EXPECT_TRUE(room.find("terma3.png")->isVisible());
+    EXPECT_FALSE(room.scene().isToolFree());
+    room.d.tap(centre(stethoscopeIcon));
+    EXPECT_FALSE(stethoscope->isVisible()) << "taken while the thermometer is in the mouth";
+    EXPECT_EQ(thermometer->position(), Vec2(0.39222f * 640, 0.605379f * 960));
+    EXPECT_FLOAT_EQ(thermometer->rotation(), 170);
+
+    // It comes out at 3.3 s and is back on its button at 3.6 s: then the buttons are free.
+    room.d.wait(1.1);
+    EXPECT_FALSE(room.scene().isToolFree());
+    room.d.wait(0.2);
+    EXPECT_FALSE(thermometer->isVisible());
+    EXPECT_TRUE(thermometerIcon->isVisible());
+    EXPECT_TRUE(room.scene().isToolFree());
     room.d.touch(TouchPhase::Began, centre(stethoscopeIcon));
     room.d.step();
     EXPECT_TRUE(stethoscope->isVisible());
-    EXPECT_EQ(thermometer->position(), Vec2(0.39222f * 640, 0.605379f * 960));
-    EXPECT_FLOAT_EQ(thermometer->rotation(), 170);
-    EXPECT_TRUE(room.find("terma3.png")->isVisible());
-    // The thermometer still comes out and goes back on its own.
-    room.d.wait(1.5);
-    EXPECT_FALSE(thermometer->isVisible());
-    EXPECT_TRUE(room.find("checkup scene/buttons/thermometer.png")->isVisible());
-    EXPECT_FLOAT_EQ(thermometer->rotation(), 0);
 }
 
 TEST(CheckUpTools, EyeDropsGoInTheLeftEyeBeforeTheRight) {

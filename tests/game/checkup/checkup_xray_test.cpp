@@ -239,3 +239,101 @@ TEST(CheckUpXray, TheXrayLayerClipsToTheWindowAtThePoint) {
     Xray::point.y = 31.5f;
     EXPECT_EQ(layer->clipRect(), tdm::Rect(120, 31.5f, 450, 200));
 }
+
+// The thermometer is the last examination: its mark comes with the reading, 2.3 s after the hit,
+// with no finger on the screen; the X-ray button comes in all the same.
+TEST(CheckUpXray, ATimedLastExaminationCallsTheButtonInWithoutATouch) {
+    Room room;
+    room.intro();
+    checkup_walk::listenToHeart(room.d);
+    checkup_walk::giveOxygen(room.d);
+    checkup_walk::putInEyeDrops(room.d);
+    checkup_walk::wipeTears(room.d);
+    checkup_walk::pluckThorns(room.d, true);
+    checkup_walk::recordEcg(room.d);
+    checkup_walk::pluckThorns(room.d, false);
+    checkup_walk::applyBandage(room.d);
+    checkup_walk::touchNothing(room.d);
+    ASSERT_EQ(room.marksSet(), 9);
+    Node* icon = checkup_walk::buttonIcon(room.d, "checkup scene/buttons/thermometer.png");
+    room.d.touch(TouchPhase::Began, centre(icon));
+    room.d.step();
+    room.d.touch(TouchPhase::Moved,
+                 checkup_walk::worldPosition(onLayer(room.d, "checkup scene/wounds/6.png")[0]));
+    room.d.touch(TouchPhase::Ended, {300, 600});
+    room.d.wait(3.5);
+    EXPECT_EQ(room.marksSet(), 10);
+    EXPECT_EQ(xrayButton(room)->position(), kXrayButtonIn);
+}
+
+// The tissue is the last examination and the X-ray button is pressed the moment it can be:
+// the tissue's own step that puts it back must not free the buttons while the X-ray runs, or a
+// tool taken then would end with a stop of every effect, the X-ray's loops among them.
+TEST(CheckUpXray, EveryButtonStaysLockedWhileTheXrayRuns) {
+    Room room;
+    room.intro();
+    checkup_walk::listenToHeart(room.d);
+    checkup_walk::takeTemperature(room.d);
+    checkup_walk::giveOxygen(room.d);
+    checkup_walk::pluckThorns(room.d, true);
+    checkup_walk::recordEcg(room.d);
+    checkup_walk::pluckThorns(room.d, false);
+    checkup_walk::applyBandage(room.d);
+    checkup_walk::putInEyeDrops(room.d);
+    // The tissue, by hand, up to the lift that ends the wipe.
+    Node* tissueIcon = room.find("checkup scene/buttons/tissue-box.png");
+    room.d.wait(1.5);
+    room.d.tap(centre(tissueIcon));
+    room.d.wait(1.1);
+    room.d.tap(centre(room.find("thinking/tissu-box.png")));
+    Node* tissue = room.find("checkup scene/tools/tissue.png");
+    std::vector<Node*> tears = onLayer(room.d, "checkup scene/tools/eye-drop-3.png");
+    Node* leftTear = tears[0]->positionX() < tears[1]->positionX() ? tears[0] : tears[1];
+    Vec2 on = checkup_walk::worldPosition(leftTear);
+    room.d.touch(TouchPhase::Began, checkup_walk::worldPosition(tissue));
+    room.d.step();
+    for (int i = 0; i < 200 && leftTear->opacity() != 0; ++i) {
+        room.d.touch(TouchPhase::Moved, on + Vec2(i % 2 ? 2.0f : -2.0f, 0));
+        room.d.step();
+    }
+    room.d.touch(TouchPhase::Ended, on);
+    room.d.step();
+    ASSERT_EQ(room.marksSet(), 10);
+
+    room.d.wait(0.85);
+    ASSERT_TRUE(room.scene().isToolFree());
+    room.d.tap(centre(xrayButton(room)));
+    ASSERT_GT(room.d.events().effects("sounds/xrays.wav").size(), 0u) << "the X-ray pressed";
+    Node* next = room.find("selection/next.png");
+    Node* handle = room.find("x-ray/m-2.png");
+    bool pulled = false;
+    for (int frame = 0; frame < 20 * 60 && !next->isVisible(); ++frame) {
+        ASSERT_FALSE(room.scene().isToolFree()) << "frame " << frame;
+        if (!pulled && handle->tag() == 1) {
+            room.d.tap(centre(handle));
+            pulled = true;
+        }
+        room.d.step();
+    }
+    EXPECT_TRUE(pulled);
+    EXPECT_TRUE(next->isVisible());
+}
+
+// The X-ray's end plays its sparkle; nothing stops every effect after it in the same frame.
+TEST(CheckUpXray, TheSparkleAtTheEndIsHeard) {
+    Room room;
+    pullTheHandle(room);
+    tdm::headless::walkthrough::waitUntil(
+        room.d, [&] { return room.find("selection/next.png")->isVisible(); }, "the next button",
+        16);
+    room.d.step();
+    const auto& all = room.d.events().all();
+    std::ptrdiff_t lastStop = -1, lastSparkle = -1;
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].kind != tdm::headless::Event::Kind::Effect) continue;
+        if (all[i].op == "stop_all") lastStop = static_cast<std::ptrdiff_t>(i);
+        if (all[i].op == "play" && all[i].path == "sounds/sparkle.wav")
+            lastSparkle = static_cast<std::ptrdiff_t>(i);
+    }
+    EXPECT_GT(lastSparkle, lastStop);
+}

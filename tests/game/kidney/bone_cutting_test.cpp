@@ -121,6 +121,23 @@ TEST(KidneyBoneCutting, PiecesTappedDuringTheRideStayAway) {
     EXPECT_EQ(s.d.sceneName(), "HammerMiniGame");
 }
 
+// Pieces tapped away during the ride do not keep the cutter's sound from being cut off at 2 s.
+TEST(KidneyBoneCutting, TheCutterSoundStopsAtTwoSecondsEvenWhenThePiecesWentDuringTheRide) {
+    BoneCutting s;
+    s.d.tap(centre(s.cutter));
+    s.d.tap(centre(s.right));
+    s.d.tap(centre(s.left));
+    auto stopped = [&] {
+        for (const Event& e : s.d.events().all())
+            if (e.kind == Event::Kind::Effect && e.op == "stop_all") return true;
+        return false;
+    };
+    s.d.wait(1.8);  // the three taps took 0.1 s
+    EXPECT_FALSE(stopped());
+    s.d.wait(0.15);
+    EXPECT_TRUE(stopped());
+}
+
 TEST(KidneyBoneCutting, ThePointerKeepsShowingTheLeftPieceWhenTheRightWentDuringTheRide) {
     BoneCutting s;
     s.d.tap(centre(s.cutter));

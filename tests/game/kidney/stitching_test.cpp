@@ -192,3 +192,36 @@ TEST(KidneyStitching, BackKeyAsksForTheExitDialog) {
     s.d.back();
     EXPECT_EQ(s.d.events().hostCalls("showExitDialog").size(), 1u);
 }
+
+// The last stitch ends the count-down with the scene: the ending has already stopped every
+// effect when it was set up, so a tick of the old scene's timers during the fade would start a
+// sound nothing stops any more. Finished just before the ECG's next beep, and in the second
+// before the danger sound is due.
+TEST(KidneyStitching, TheLastStitchSilencesTheCountDown) {
+    for (double finishAt : {16.5, 29.4}) {
+        SCOPED_TRACE(finishAt);
+        Stitching s;
+        s.pickUp();
+        std::vector<Vec2> p = s.points();
+        for (size_t k = 0; k < 9; ++k) {
+            s.needleTo(p[k]);
+            s.waitForNeedle();
+        }
+        ASSERT_EQ(s.stitches(), 9u);
+        s.needleTo(p[9] - Vec2(60, 0));
+        ASSERT_LT(s.d.time(), finishAt);
+        s.d.wait(finishAt - s.d.time());
+        s.needleTo(p[9]);
+        ASSERT_EQ(s.stitches(), 10u);
+        ASSERT_LT(s.d.time(), finishAt + 0.2);
+        size_t atLastStitch = s.d.events().all().size();
+        s.d.wait(3);
+        ASSERT_EQ(s.d.sceneName(), "LastScene");
+        const auto& all = s.d.events().all();
+        for (size_t i = atLastStitch; i < all.size(); ++i) {
+            EXPECT_NE(all[i].path, "sounds/ecgsound.mp3");
+            EXPECT_NE(all[i].path, "sounds/dangersound.mp3");
+        }
+        EXPECT_TRUE(s.d.audio().loopingEffects().empty());
+    }
+}

@@ -1,6 +1,8 @@
 // Start-up, the host recreating its surface, and going to the background and back.
 #include <gtest/gtest.h>
 
+#include "automation/walkthroughs/walkthrough.h"
+#include "automation/walkthroughs/walkthrough_checkup.h"
 #include "engine/engine.h"
 #include "game/frontend/main_scene.h"
 #include "game/frontend/selection.h"
@@ -113,4 +115,39 @@ TEST(ShellLifecycle, BackgroundFreezesTheGameAndForegroundGoesOn) {
     EXPECT_EQ(tandrimo::Selection::charSelected, 3);
     EXPECT_FALSE(tandrimo::TargetShowScene::flagtarget2);
     EXPECT_TRUE(sceneStarts(d).empty());
+}
+
+// The X-ray pauses the music for its scan; going to the background and back in the middle of it
+// must not bring the music back before the scan ends.
+TEST(ShellLifecycle, TheForegroundResumesOnlyTheMusicThatWasPlaying) {
+    namespace walk = tdm::headless::walkthrough;
+    Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+    d.bootGame();
+    walk::playFromTitle(d);
+    walk::choosePatient(d, 1);
+    walk::waitForScene(d, "CheckUpScene");
+    walk::checkup::allExaminations(d);
+    Node* button = walk::checkup::node(d, "checkup scene/buttons/x-ray 3.png")->parent();
+    d.wait(1.1);  // the button's slide in
+    d.tap(walk::centre(button));
+    Node* handle = walk::checkup::node(d, "x-ray/m-2.png");
+    walk::waitUntil(
+        d, [&] { return handle->tag() == 1; }, "the handle");
+    d.tap(walk::centre(handle));
+    d.wait(2);
+    ASSERT_FALSE(d.audio().musicPlaying());
+
+    d.pause();
+    d.resume();
+    EXPECT_FALSE(d.audio().musicPlaying()) << "the scan's pause undone by the foreground";
+    walk::waitUntil(
+        d, [&] { return walk::checkup::node(d, "selection/next.png")->isVisible(); },
+        "the end of the X-ray");
+    EXPECT_TRUE(d.audio().musicPlaying());
+
+    // Told twice that it goes to the background, the game still knows the music was playing.
+    d.pause();
+    d.pause();
+    d.resume();
+    EXPECT_TRUE(d.audio().musicPlaying());
 }

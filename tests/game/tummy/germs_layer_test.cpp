@@ -292,3 +292,33 @@ TEST(TummyGermsLayer, AQuickTapLeavesNoBubbleAndAQuickSecondZapIsOpaque) {
     s.d.wait(1);
     EXPECT_EQ(s.laserBubble->opacity(), 0);
 }
+
+// A second finger on the pipe or the vacuum while the first still holds it restarts the tool's
+// loop without leaving the first one playing: once both fingers are up, all is quiet.
+TEST(TummyGermsLayer, ASecondFingerOnAToolLeavesOneLoopPlaying) {
+    struct Case {
+        const char* tool;
+        const char* sound;
+    };
+    for (const Case& c :
+         {Case{"pipe", "sounds/shower_sound.wav"}, Case{"vacuum", "sounds/vaccum.mp3"}}) {
+        SCOPED_TRACE(c.tool);
+        Cleaning s;
+        Node* tool = s.pipe;
+        if (std::string(c.tool) == "vacuum") {
+            walk::tummy::washStains(s.d);
+            s.d.wait(0.6);
+            tool = s.vacuum;
+        }
+        Vec2 at = centre(tool);
+        s.d.touch(TouchPhase::Began, at, 0);
+        s.d.touch(TouchPhase::Began, at + Vec2(5, 0), 1);
+        s.d.step();
+        EXPECT_EQ(s.played(c.sound), 2u);
+        EXPECT_EQ(s.loopsPlaying(), 1u);
+        s.d.touch(TouchPhase::Ended, at + Vec2(5, 0), 1);
+        s.d.touch(TouchPhase::Ended, at, 0);
+        s.d.step();
+        EXPECT_EQ(s.loopsPlaying(), 0u);
+    }
+}

@@ -266,7 +266,7 @@ TEST(TummyHammerGame, ATapOnAGermAndABombTogetherCountsBoth) {
 
 TEST(TummyHammerGame, TheRatingFollowsTheFinalScore) {
     // The twenty pops hold 15 germs and 5 bombs (the generator's fixed draws); striking the
-    // first few of each sets the score. 21 or more cannot be reached in twenty pops.
+    // first few of each sets the score.
     int germSpawns = 0, bombSpawns = 0;
     for (const Spawn& sp : expectedSpawns(20)) (sp.bomb ? bombSpawns : germSpawns)++;
     ASSERT_GE(germSpawns, 11);
@@ -294,6 +294,29 @@ TEST(TummyHammerGame, TheRatingFollowsTheFinalScore) {
         EXPECT_EQ(s.shown(s.empty), emptyShown);
         EXPECT_EQ(s.burst->isActive(), c.burst);
         EXPECT_TRUE(s.tryAgain->isVisible());
+    }
+}
+
+// Twenty pops can never make a score of 21: three stars are for a perfect game, every germ
+// that popped struck and no bomb. One germ let go is two stars again.
+TEST(TummyHammerGame, APerfectGameEarnsThreeStars) {
+    int germSpawns = 0;
+    for (const Spawn& sp : expectedSpawns(19)) germSpawns += sp.bomb ? 0 : 1;
+    ASSERT_GE(germSpawns - 1, 11);
+    struct Case {
+        int germs, bombs;
+        std::vector<bool> filled;
+    };
+    for (const Case& c :
+         {Case{99, 0, {true, true, true}}, Case{germSpawns - 1, 0, {true, true, false}},
+          Case{99, 1, {true, true, false}}}) {
+        SCOPED_TRACE(testing::Message() << c.germs << " germs, " << c.bombs << " bombs");
+        Smashing s;
+        s.start();
+        s.playOut(c.germs, c.bombs);
+        ASSERT_TRUE(s.skip->isVisible());
+        EXPECT_EQ(s.shown(s.filled), c.filled);
+        EXPECT_TRUE(s.burst->isActive());
     }
 }
 

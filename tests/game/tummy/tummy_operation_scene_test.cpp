@@ -128,6 +128,24 @@ TEST(TummyOperation, EightyFiveRubsFillThePatchAndTheNextCallsTheMarker) {
     s.up(at);
 }
 
+// A rub finished before the drop has been poured, or while it still fades in, leaves no drop
+// on the finished patch.
+TEST(TummyOperation, ACompleteRubLeavesNoDropBehind) {
+    for (double startAfter : {0.1, 2.3}) {
+        SCOPED_TRACE(startAfter);
+        Operating s;
+        s.d.tap(kButtons);
+        s.d.wait(startAfter);
+        Vec2 at = centre(s.patch);
+        s.down(at);
+        for (int i = 0; i < 86; ++i) s.move(at + Vec2(static_cast<float>(i % 2), 0));
+        s.up(at);
+        ASSERT_EQ(s.patch->opacity(), 255);
+        s.d.wait(3);
+        EXPECT_EQ(s.drop->opacity(), 0);
+    }
+}
+
 TEST(TummyOperation, LiftingMidRubStopsTheLoopAndTouchingAgainRestartsIt) {
     Operating s;
     s.d.tap(kButtons);

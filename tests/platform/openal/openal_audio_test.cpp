@@ -102,7 +102,7 @@ TEST_F(OpenALAudioTest, ASoundThatCannotBePlayedWarnsOnceAndStaysSilent) {
             audio.stopEffect(id);
             ids.insert(id);
             audio.playBackgroundMusic(path, true);
-            EXPECT_FALSE(audio.isMusicPlaying());
+            EXPECT_FALSE(audio.isBackgroundMusicPlaying());
         }
     }
     EXPECT_EQ(ids.size(), 12u);
@@ -161,7 +161,7 @@ TEST_F(OpenALAudioTest, ResumeContinuesOnlyWhatPauseStopped) {
     audio.pauseAllEffects();
     audio.pauseBackgroundMusic();
     EXPECT_FALSE(audio.isEffectPlaying(loop));
-    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     during(0.2);
     EXPECT_LT(rms(listen(0.3)), 1e-4);
 
@@ -169,7 +169,7 @@ TEST_F(OpenALAudioTest, ResumeContinuesOnlyWhatPauseStopped) {
     audio.resumeBackgroundMusic();
     EXPECT_TRUE(audio.isEffectPlaying(loop));
     EXPECT_FALSE(audio.isEffectPlaying(blip));  // it had ended before the pause
-    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     during(0.2);
     auto resumed = listen(0.3);
     EXPECT_GT(toneLevel(resumed, kLow), 0.1);
@@ -182,9 +182,9 @@ TEST_F(OpenALAudioTest, MusicLoopsPastItsEndOrPlaysOnce) {
     for (bool loop : {true, false}) {
         OpenALAudio audio(std::make_unique<NativeDecoder>());
         audio.playBackgroundMusic("sounds/short.wav", loop);
-        EXPECT_TRUE(audio.isMusicPlaying());
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying());
         during(0.8);
-        EXPECT_EQ(audio.isMusicPlaying(), loop) << loop;
+        EXPECT_EQ(audio.isBackgroundMusicPlaying(), loop) << loop;
         EXPECT_EQ(toneLevel(listen(0.4), kLow) > 0.1, loop) << loop;
     }
 }
@@ -194,7 +194,7 @@ TEST_F(OpenALAudioTest, NewMusicReplacesPausedMusicAndStopSilencesIt) {
     audio.playBackgroundMusic("sounds/low.wav", true);
     audio.pauseBackgroundMusic();
     audio.playBackgroundMusic("sounds/high.wav", true);
-    EXPECT_TRUE(audio.isMusicPlaying());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
     during(0.2);
     auto playing = listen(0.4);
     EXPECT_GT(toneLevel(playing, kHigh), 0.1);
@@ -202,7 +202,7 @@ TEST_F(OpenALAudioTest, NewMusicReplacesPausedMusicAndStopSilencesIt) {
 
     audio.stopBackgroundMusic();
     audio.resumeBackgroundMusic();  // nothing to resume after a stop
-    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     during(0.2);
     EXPECT_LT(rms(listen(0.3)), 1e-4);
 }
@@ -221,7 +221,7 @@ TEST_F(OpenALAudioTest, WithoutADeviceTheEngineWarnsOnceAndStaysSilent) {
     audio.stopEffect(a);
     audio.stopAllEffects();
     audio.pump();
-    EXPECT_FALSE(audio.isMusicPlaying());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     EXPECT_EQ(warnings.size(), 1u);
 }
 
