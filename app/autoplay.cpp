@@ -1,14 +1,18 @@
-// `tandrimo autoplay`: plays whole storylines headless, from the title to the ending scene, the
-// way the end-to-end tests do, printing one line per scene reached:
+// `tandrimo autoplay`: plays whole storylines headless, from the title to the ending scene and
+// back to patient selection, the way the end-to-end tests do, printing one line per scene:
 //
-//   $ tandrimo autoplay --patient 1 --shots shots/
-//   patient 1     0.00 s  MainScene       shots/p1-01-MainScene.png
-//   patient 1     0.03 s  Selection       shots/p1-02-Selection.png
+//   $ tandrimo autoplay --patient 1 --screenshots shots/
+//   patient 1    0.00 s  MainScene         shots/p1-01-MainScene-00.png
+//   patient 1    0.03 s  Selection         shots/p1-02-Selection-00.png
+//   patient 1    1.17 s  CheckUpScene      shots/p1-03-CheckUpScene-00.png
+//                          listenToHeart   shots/p1-03-CheckUpScene-01-listenToHeart.png
 //   ...
-//   patient 1: LastScene reached after 98.40 s of game time
+//   patient 1: LastScene and back to Selection after 98.40 s of game time
 //
-// A scene that does not do what its walk waits for, or does not hand over in time, ends the run
-// with a message saying so and a non-zero exit status.
+// Each scene is pictured once its fade is over, and again after each step of its walk, under
+// names that sort in play order. A scene that does not do what its walk waits for, or does not
+// hand over in time, or a picture that cannot be written, ends the run with a message saying so
+// and a non-zero exit status.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -41,7 +45,22 @@ std::string seconds(double s) {
     return text;
 }
 
-// Plays one patient from the title; false (with the reason on stderr) when it did not end.
+// Clears the step listener however the walk ends.
+struct ListeningToSteps {
+    explicit ListeningToSteps(walk::StepListener listener) {
+        walk::setStepListener(std::move(listener));
+    }
+    ~ListeningToSteps() { walk::setStepListener({}); }
+    ListeningToSteps(const ListeningToSteps&) = delete;
+    ListeningToSteps& operator=(const ListeningToSteps&) = delete;
+};
+
+std::string column(const std::string& text) {
+    return text + std::string(text.size() < 16 ? 18 - text.size() : 2, ' ');
+}
+
+// Plays one patient from the title to the ending scene and back to selection; false (with the
+// reason on stderr) when it did not get there.
 bool playPatient(int patient, const AutoplayOptions& options) {
     const std::string who = "patient " + std::to_string(patient);
     std::vector<walk::SceneWalk> scenes = walk::playThrough(patient);
@@ -49,47 +68,73 @@ bool playPatient(int patient, const AutoplayOptions& options) {
         std::cerr << "tandrimo autoplay: " << who << ": no walkthrough for this storyline yet\n";
         return false;
     }
+    // A player leaves the ending by its home button.
+    const std::string ending = scenes.back().scene;
+    scenes.back().walk = walk::goHome;
+    scenes.push_back({"Selection", nullptr});
 
     tdm::headless::DriverOptions driverOptions;
     driverOptions.assets = options.assets;
     tdm::headless::Driver d(driverOptions);
-    int reached = 0;
-    auto onScene = [&](const std::string& scene) {
+    int reached = 0, step = 0;
+    std::string scene;
+    auto shoot = [&](const std::string& name) {
+        fs::path shot = fs::path(options.shots) / name;
+        std::string problem;
+        if (!tdm::sdl::renderToPng(tdm::Director::instance().buildDrawList(), shot, &problem))
+            throw ShotFailed("cannot write the screenshot " + shot.string() + ": " + problem);
+        return shot.string();
+    };
+    auto onScene = [&](const std::string& name) {
         ++reached;
-        std::string line = who + seconds(d.time()) + "  " + scene;
+        step = 0;
+        scene = name;
+        std::string line = who + seconds(d.time()) + "  " + name;
         if (!options.shots.empty()) {
-            char name[128];
-            std::snprintf(name, sizeof name, "p%d-%02d-%s.png", patient, reached, scene.c_str());
-            fs::path shot = fs::path(options.shots) / name;
-            std::string problem;
-            if (!tdm::sdl::renderToPng(tdm::Director::instance().buildDrawList(), shot, &problem))
-                throw ShotFailed("cannot write the screenshot " + shot.string() + ": " + problem);
-            line += std::string(scene.size() < 16 ? 18 - scene.size() : 2, ' ') + shot.string();
+            char file[160];
+            std::snprintf(file, sizeof file, "p%d-%02d-%s-00.png", patient, reached, name.c_str());
+            line = who + seconds(d.time()) + "  " + column(name) + shoot(file);
         }
         std::cout << line << std::endl;
     };
+    auto onStep = [&](std::string_view name) {
+        ++step;
+        // The last step of a scene starts its hand-over: the next scene's picture shows that.
+        if (options.shots.empty() || d.inTransition() || d.sceneName() != scene) return;
+        char file[224];
+        std::snprintf(file, sizeof file, "p%d-%02d-%s-%02d-%.*s.png", patient, reached,
+                      scene.c_str(), step, static_cast<int>(name.size()), name.data());
+        std::cout << std::string(who.size() + 12, ' ') + column(std::string(name)) + shoot(file)
+                  << std::endl;
+    };
 
+    // What the game warned of (missing or bad art, mostly) is said too: a run that reaches the
+    // end over a broken pack is not a clean run.
+    auto sayWarnings = [&] {
+        for (const std::string& w : d.events().warnings())
+            std::cerr << "tandrimo autoplay: " << who << ": warning: " << w << "\n";
+    };
     try {
+        ListeningToSteps listening(onStep);
         d.bootGame();
         walk::play(d, scenes, onScene);
     } catch (const std::exception& e) {
+        sayWarnings();
         std::cerr << "tandrimo autoplay: " << who << ": " << e.what() << "\n";
         return false;
     }
-    std::cout << who << ": " << scenes.back().scene << " reached after" << seconds(d.time())
-              << " of game time" << std::endl;
+    sayWarnings();
+    std::cout << who << ": " << ending << " and back to " << scenes.back().scene << " after"
+              << seconds(d.time()) << " of game time" << std::endl;
     return true;
 }
 
 }  // namespace
 
 int autoplayCommand(const AutoplayOptions& options) {
-    std::error_code ec;
-    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
-        std::cerr << "tandrimo autoplay: no art pack at " << options.assets << "\n";
-        return 2;
-    }
+    if (!assetPackUsable("autoplay", options.assets)) return 2;
     if (!options.shots.empty()) {
+        std::error_code ec;
         fs::create_directories(options.shots, ec);
         if (ec || !fs::is_directory(options.shots)) {
             std::cerr << "tandrimo autoplay: cannot make the screenshot folder " << options.shots

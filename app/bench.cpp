@@ -542,11 +542,7 @@ int child(const BenchOptions& o) {
 }  // namespace
 
 int benchCommand(const BenchOptions& options) {
-    std::error_code ec;
-    if (!fs::is_directory(options.assets, ec)) {
-        std::cerr << "tandrimo bench: no art pack at " << options.assets << "\n";
-        return 2;
-    }
+    if (!assetPackUsable("bench", options.assets)) return 2;
     if (!options.child.empty()) return child(options);
 
     Report r(std::cout);

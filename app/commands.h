@@ -3,8 +3,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tandrimo::app {
+
+// Whether --assets names a folder or a zip archive the game can read; if not, says why on
+// stderr ("tandrimo COMMAND: no art pack at PATH: why").
+bool assetPackUsable(std::string_view command, const std::string& assets);
 
 struct PlayOptions {
     std::string assets;
@@ -12,6 +17,7 @@ struct PlayOptions {
     bool fullscreen = false;
     bool mute = false;
     std::string record;
+    bool force = false;  // --record may replace an existing file
     // Hidden, for checking the window against headless frames: run `frames` frames of 1/60 s,
     // write what the window shows to `screenshot`, close.
     std::string screenshot;
@@ -27,8 +33,9 @@ int runCommand(const RunOptions& options);
 
 struct AutoplayOptions {
     std::string assets;
-    int patient = 0;    // 1 to 4; 0 plays every patient
-    std::string shots;  // a folder for one screenshot per scene reached; empty for none
+    int patient = 0;  // 1 to 4; 0 plays every patient
+    std::string
+        shots;  // --screenshots: a folder for the pictures of scenes and steps; empty for none
 };
 int autoplayCommand(const AutoplayOptions& options);
 

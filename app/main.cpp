@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     playCmd->add_flag("--fullscreen", play.fullscreen, "fill the screen");
     playCmd->add_flag("--mute", play.mute, "no sound");
     playCmd->add_option("--record", play.record, "write the session as a replayable script");
+    playCmd->add_flag("--force", play.force, "let --record replace an existing file");
     playCmd->add_option("--screenshot", play.screenshot)->group("");
     playCmd->add_option("--frames", play.frames)->group("");
 
@@ -66,7 +67,8 @@ int main(int argc, char** argv) {
     bool allPatients = false;
     autoplayCmd->add_flag("--all", allPatients, "every patient (the default)")
         ->excludes(patientOpt);
-    autoplayCmd->add_option("--shots", autoplay.shots, "write a screenshot of each scene here");
+    autoplayCmd->add_option("--screenshots,--shots", autoplay.shots,
+                            "write a picture of each scene and each step here");
 
     tandrimo::app::MonkeyOptions monkey;
     auto* monkeyCmd =
@@ -94,18 +96,28 @@ int main(int argc, char** argv) {
 
     auto* assetsCmd = app.add_subcommand("assets", "make or check an art pack");
     assetsCmd->require_subcommand(1);
-    std::string manifest, dir;
+    std::string manifest, dir, zip;
     auto* makeCmd = assetsCmd->add_subcommand("make", "write the placeholder art pack to DIR");
-    makeCmd->add_option("DIR", dir, "where to write the pack")->required();
+    auto* dirOpt = makeCmd->add_option("DIR", dir, "where to write the pack");
+    makeCmd->add_option("--zip", zip, "write it as one archive laid out as an app package instead")
+        ->excludes(dirOpt);
     makeCmd->add_option("--manifest", manifest, "use this manifest instead of the built-in one");
-    auto* checkCmd = assetsCmd->add_subcommand("check", "audit the art pack in DIR");
+    auto* checkCmd =
+        assetsCmd->add_subcommand("check", "audit the art pack in DIR (a folder or a zip archive)");
     checkCmd->add_option("DIR", dir, "the pack to audit")->required();
     checkCmd->add_option("--manifest", manifest, "use this manifest instead of the built-in one");
 
     CLI11_PARSE(app, argc, argv);
 
-    if (makeCmd->parsed())
+    if (makeCmd->parsed()) {
+        if (!zip.empty())
+            return tdm::tools::assetsMakeZip(readManifest(manifest), zip, std::cout, std::cerr);
+        if (dir.empty()) {
+            std::cerr << "tandrimo assets make: say where: DIR, or --zip FILE.zip\n";
+            return 2;
+        }
         return tdm::tools::assetsMake(readManifest(manifest), dir, std::cout, std::cerr);
+    }
     if (checkCmd->parsed())
         return tdm::tools::assetsCheck(readManifest(manifest), dir, std::cout, std::cerr);
     if (runCmd->parsed()) {

@@ -61,9 +61,23 @@ void watchForCrashes() {
 #endif
 }
 
-std::string replayCommand(const std::string& scene, uint64_t seed, int events) {
-    return "tandrimo monkey --scene " + scene + " --seed " + std::to_string(seed) + " --events " +
-           std::to_string(events) + " --trace";
+// A shell word for a path: quoted unless it is plain.
+std::string shellWord(const std::string& text) {
+    if (!text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTU"
+                                                "VWXYZ0123456789/._-+=:,@") == std::string::npos)
+        return text;
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// The command that replays a run as it was made, on the same pack.
+std::string replayCommand(const std::string& scene, const MonkeyOptions& options, int events) {
+    std::string line = "tandrimo monkey --scene " + scene + " --seed " +
+                       std::to_string(options.seed) + " --events " + std::to_string(events);
+    if (options.assets != TANDRIMO_DEFAULT_ASSETS) line += " --assets " + shellWord(options.assets);
+    if (options.allowBadAssets) line += " --allow-bad-assets";
+    return line + " --trace";
 }
 
 std::string row(const std::string& scene, int events, int changes, double seconds, size_t bytes) {
@@ -76,11 +90,7 @@ std::string row(const std::string& scene, int events, int changes, double second
 }  // namespace
 
 int monkeyCommand(const MonkeyOptions& options) {
-    std::error_code ec;
-    if (!options.assets.empty() && !fs::is_directory(options.assets, ec)) {
-        std::cerr << "tandrimo monkey: no art pack at " << options.assets << "\n";
-        return 2;
-    }
+    if (!assetPackUsable("monkey", options.assets)) return 2;
     if (options.events < 0) {
         std::cerr << "tandrimo monkey: --events must not be negative\n";
         return 2;
@@ -137,7 +147,7 @@ int monkeyCommand(const MonkeyOptions& options) {
                           "%llu\n  replay: %s\n",
                           index, sent.c_str(), stop.scene.c_str(),
                           static_cast<unsigned long long>(options.seed),
-                          replayCommand(stop.scene, options.seed, index).c_str());
+                          replayCommand(stop.scene, options, index).c_str());
             if (options.trace)
                 std::cout << "  " << index << "  " << d.sceneName() << "  " << sent << std::endl;
         };
@@ -160,7 +170,7 @@ int monkeyCommand(const MonkeyOptions& options) {
                 std::cerr << "  in " << v.scene << " after event " << v.event << " (" << v.sent
                           << "), released in " << stop.scene << " with seed " << options.seed
                           << "\n";
-            std::cerr << "  replay: " << replayCommand(stop.scene, options.seed, v.event) << "\n";
+            std::cerr << "  replay: " << replayCommand(stop.scene, options, v.event) << "\n";
             return 1;
         }
     }

@@ -25,6 +25,7 @@ int playCommand(const PlayOptions& options) {
     player.fullscreen = options.fullscreen;
     player.mute = options.mute;
     player.record = options.record;
+    player.replaceRecord = options.force;
     player.screenshot = options.screenshot;
     player.frames = options.frames;
     return tdm::desktop::runPlayer(player, std::cerr);

@@ -11,11 +11,7 @@
 namespace tandrimo::app {
 
 int runCommand(const RunOptions& options) {
-    std::error_code ec;
-    if (!options.assets.empty() && !std::filesystem::is_directory(options.assets, ec)) {
-        std::cerr << "tandrimo run: no art pack at " << options.assets << "\n";
-        return 2;
-    }
+    if (!assetPackUsable("run", options.assets)) return 2;
     std::ifstream script;
     std::istream* in = &std::cin;
     if (!options.script.empty()) {

@@ -371,10 +371,56 @@ std::vector<std::string> Session::takeEvents() {
     return lines;
 }
 
+std::optional<std::string> Session::refusal(std::string_view line) {
+    if (line.size() > kMaxLineBytes)
+        return "line too long: more than " + std::to_string(kMaxLineBytes) + " bytes";
+    // The parser stops at a NUL as if the line ended there, and would accept what came before.
+    if (size_t nul = line.find('\0'); nul != std::string_view::npos)
+        return "the line holds a NUL byte (at byte " + std::to_string(nul) + ")";
+    // The members counted so far of each open object (-1 for an array).
+    int members[kMaxNesting];
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;  // the escaped byte cannot end the string
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                inString = true;
+                break;
+            case '{':
+            case '[':
+                if (depth == kMaxNesting)
+                    return "nested deeper than " + std::to_string(kMaxNesting) +
+                           " levels (at byte " + std::to_string(i) + ")";
+                members[depth++] = c == '{' ? 1 : -1;
+                break;
+            case '}':
+            case ']':
+                if (depth > 0) --depth;
+                break;
+            case ',':
+                if (depth > 0 && members[depth - 1] > 0 && ++members[depth - 1] > kMaxObjectMembers)
+                    return "an object of more than " + std::to_string(kMaxObjectMembers) +
+                           " members (at byte " + std::to_string(i) + ")";
+                break;
+            default:
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::string> Session::handle(std::string_view line) {
     Json reply;
-    if (line.size() > kMaxLineBytes) {
-        reply = error("line too long: more than " + std::to_string(kMaxLineBytes) + " bytes");
+    if (std::optional<std::string> why = refusal(line)) {
+        reply = error(std::move(*why));
     } else if (blank(line)) {
         return {};
     } else {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,12 @@ Json eventJson(const Event& event);
 
 class Session {
 public:
-    // Input the session refuses before looking at it.
-    static constexpr size_t kMaxLineBytes = size_t{1} << 20;
+    // Input the session refuses before looking at it. A path of the most points fits in a line;
+    // no command nests deeper than three levels ({"points":[[x,y]]}) or takes more than five
+    // fields. Past these the JSON parser would recurse off the stack or slow to a crawl.
+    static constexpr size_t kMaxLineBytes = size_t{1} << 18;
+    static constexpr int kMaxNesting = 16;
+    static constexpr int kMaxObjectMembers = 32;
     static constexpr int kMaxDragSteps = 10000;
     static constexpr size_t kMaxPathPoints = 10000;
     static constexpr double kMaxWaitSeconds = 3600;
@@ -42,6 +47,10 @@ public:
 
     // The session reads the driver's event log and empties it as it reports the events.
     explicit Session(Driver& driver) : driver_(driver) {}
+
+    // Why a line is refused before it is parsed (too long, nested too deep, an object of too
+    // many members, a NUL byte), or nothing when it may be parsed. A cheap scan of the bytes.
+    static std::optional<std::string> refusal(std::string_view line);
 
     // One input line (without its newline): the event lines it caused, then its reply. A blank
     // line gives nothing. Never throws for anything in the line.

@@ -1,8 +1,11 @@
 #include "automation/recorder.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <utility>
 
 #include "automation/protocol.h"
 #include "platform/headless/driver.h"
@@ -55,12 +58,65 @@ std::string ScriptRecorder::waitLines(uint64_t frames) const {
     return out;
 }
 
+void ScriptRecorder::emit(const std::string& text) {
+    if (!file_) {
+        lines_ += text;
+        return;
+    }
+    if (!writeError_.empty()) return;
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size() || std::fflush(file_) != 0)
+        writeError_ = std::strerror(errno);
+}
+
 void ScriptRecorder::command(const std::string& line) {
     uint64_t frames = dueFrames();
-    lines_ += waitLines(frames);
+    std::string text = waitLines(frames);
     framesOut_ += frames;
-    lines_ += line;
-    lines_ += '\n';
+    text += line;
+    text += '\n';
+    emit(text);
+}
+
+bool ScriptRecorder::open(const std::filesystem::path& file, bool replace, std::string* error) {
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = file.string() + ": " + why;
+        return false;
+    };
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) return refuse("it is a folder");
+    // "x": made here and now, never an existing file replaced by surprise.
+    std::FILE* f = std::fopen(file.c_str(), replace ? "wb" : "wbx");
+    if (!f) {
+        if (errno == EEXIST) return refuse("it exists already (--force replaces it)");
+        return refuse(std::strerror(errno));
+    }
+    if (file_) std::fclose(file_);
+    file_ = f;
+    path_ = file;
+    writeError_.clear();
+    // What was recorded before goes out first.
+    std::string before = std::exchange(lines_, {});
+    if (!before.empty()) emit(before);
+    return true;
+}
+
+bool ScriptRecorder::finish(std::string* error) {
+    if (!file_) return true;
+    uint64_t frames = dueFrames();
+    emit(waitLines(frames));
+    framesOut_ += frames;
+    if (std::fclose(file_) != 0 && writeError_.empty()) writeError_ = std::strerror(errno);
+    file_ = nullptr;
+    if (!writeError_.empty()) {
+        if (error) *error = "cannot write the script to " + path_.string() + ": " + writeError_;
+        return false;
+    }
+    return true;
+}
+
+ScriptRecorder::~ScriptRecorder() {
+    // Every line is out already; only the closing wait is missing.
+    if (file_) std::fclose(file_);
 }
 
 void ScriptRecorder::touch(TouchPhase phase, Vec2 design, int id) {

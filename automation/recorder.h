@@ -3,12 +3,16 @@
 // same input at the same frames, so it reaches the same scenes.
 //
 //   ScriptRecorder rec;
+//   rec.open("session.jsonl", false, &error);    // at the start: refused at once if it cannot be
 //   rec.frame(dt);                               // after every frame the game ran
-//   rec.touch(TouchPhase::Began, design, id);    // as input reaches the game
-//   rec.save("session.jsonl", &error);
+//   rec.touch(TouchPhase::Began, design, id);    // as input reaches the game (written at once)
+//   rec.finish(&error);                          // the closing wait
+//
+// Without open() the script stays in memory (script(), save()).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -34,6 +38,18 @@ public:
     std::string script() const;
     bool save(const std::filesystem::path& file, std::string* error = nullptr) const;
 
+    // Writes the script to `file` from now on, each line flushed as it is recorded, so a crash
+    // or a kill loses nothing already played. Refuses a folder, a place that cannot be written,
+    // and an existing file unless `replace`.
+    bool open(const std::filesystem::path& file, bool replace, std::string* error = nullptr);
+    // Writes the closing wait and closes the file; false when any write to it failed.
+    bool finish(std::string* error = nullptr);
+
+    ScriptRecorder() = default;
+    ~ScriptRecorder();
+    ScriptRecorder(const ScriptRecorder&) = delete;
+    ScriptRecorder& operator=(const ScriptRecorder&) = delete;
+
     double seconds() const { return seconds_; }
 
 private:
@@ -41,7 +57,12 @@ private:
     std::string waitLines(uint64_t frames) const;
     uint64_t dueFrames() const;
 
-    std::string lines_;
+    void emit(const std::string& text);
+
+    std::string lines_;  // the script, while it is not written to a file
+    std::FILE* file_ = nullptr;
+    std::filesystem::path path_;
+    std::string writeError_;  // the first write that failed
     double seconds_ = 0;      // played time since the start
     uint64_t framesOut_ = 0;  // frames already written as waits
 };

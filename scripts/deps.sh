@@ -4,7 +4,7 @@
 TANDRIMO_PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev \
 libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev \
 libbenchmark-dev openjdk-17-jdk-headless xvfb xauth clang libclang-rt-14-dev libsfml-dev \
-libopenal-dev libmpg123-dev"
+libopenal-dev libmpg123-dev libzip-dev"
 
 tandrimo_missing_packages() {
     local missing=""

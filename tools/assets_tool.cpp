@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <zip.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -12,9 +15,11 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/resources/assets.h"
 #include "engine/resources/bitmap_font.h"
 #include "engine/resources/image.h"
 #include "engine/resources/particle_config.h"
+#include "engine/resources/source_detail.h"
 #include "engine/resources/sprite_frames.h"
 #include "tools/asset_writers.h"
 #include "tools/canvas.h"
@@ -31,6 +36,8 @@ constexpr int kAtlasPadding = 2;
 // The engine refuses pictures with a side above this, so a taller atlas would never load.
 constexpr int kMaxAtlasSide = 16384;
 constexpr int kDotSize = 32;
+// Where an app package keeps its art, and so where an archive we write keeps the pack.
+constexpr const char* kPackFolder = "assets";
 
 std::optional<Manifest> readManifest(std::string_view text, std::ostream& err) {
     std::vector<std::string> errors;
@@ -164,7 +171,7 @@ bool sameSize(Size actual, PixelSize wanted) {
 
 class Audit {
 public:
-    Audit(const fs::path& dir, std::ostream& out) : dir_(dir), out_(out) {}
+    Audit(const assets::Source& pack, std::ostream& out) : pack_(pack), out_(out) {}
 
     void missing(std::string_view what) {
         out_ << "missing: " << what << "\n";
@@ -180,33 +187,43 @@ public:
     }
 
     // The bytes of a file in the pack, or nothing after reporting why not. `owner` names the
-    // asset that refers to this file, for files found through another (textures, pages).
-    std::optional<std::string> read(std::string_view path, std::string_view owner = {}) {
-        auto file = locate(path);
-        if (!file) {
-            malformed(owner.empty() ? path : owner,
-                      "names '" + std::string(path) + "', which is outside the pack");
-            return std::nullopt;
+    // asset that refers to this file, for files found through another (textures, pages). Files
+    // a pack names inside itself ("../shared/dot.png") are fine as long as they stay in the
+    // pack, as the engine allows; one that leaves it, by its name or through a link, is never
+    // opened. A read error or a file above the engine's cap is reported, and the audit goes on.
+    std::optional<std::string> read(std::string_view path, std::string_view owner = {},
+                                    std::size_t maxBytes = assets::kMaxFileBytes) {
+        assets::ReadResult r = pack_.read(path, maxBytes);
+        switch (r.status) {
+            case assets::Status::Ok:
+                return std::move(r.bytes);
+            case assets::Status::Outside:
+                if (assets::detail::normalName(
+                        path))  // a good name, but a link on the way leads out
+                    malformed(path, "links outside the pack; not opened");
+                else
+                    malformed(owner.empty() ? path : owner,
+                              "names '" + std::string(path) + "', which is outside the pack");
+                break;
+            case assets::Status::Missing:
+                missing(owner.empty()
+                            ? std::string(path)
+                            : std::string(path) + " (named by " + std::string(owner) + ")");
+                break;
+            case assets::Status::Folder:
+            case assets::Status::NotAFile:
+                malformed(path, "not a file");
+                break;
+            case assets::Status::TooLarge:
+            case assets::Status::Damaged:
+                malformed(path, r.why);
+                break;
         }
-        std::error_code ec;
-        auto status = fs::status(*file, ec);
-        if (!fs::exists(status)) {
-            missing(owner.empty() ? std::string(path)
-                                  : std::string(path) + " (named by " + std::string(owner) + ")");
-            return std::nullopt;
-        }
-        if (!fs::is_regular_file(status)) {
-            malformed(path, "not a file");
-            return std::nullopt;
-        }
-        std::ifstream stream(*file, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(stream)),
-                          std::istreambuf_iterator<char>());
-        if (!stream && !stream.eof()) {
-            malformed(path, "cannot be read");
-            return std::nullopt;
-        }
-        return bytes;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> readText(std::string_view path) {
+        return read(path, {}, assets::kMaxTextBytes);
     }
 
     // A picture's size, once its header and its pixels have both been read without error.
@@ -230,28 +247,14 @@ public:
         return size;
     }
 
-    bool exists(std::string_view path) const {
-        auto file = locate(path);
-        std::error_code ec;
-        return file && fs::exists(*file, ec);
-    }
+    bool exists(std::string_view path) const { return pack_.find(path) == assets::Status::Ok; }
 
     int missingCount() const { return missing_; }
     int malformedCount() const { return malformed_; }
     int noteCount() const { return notes_; }
 
 private:
-    // Files a pack names inside itself ("../shared/dot.png") are fine as long as they stay in
-    // the pack, as the engine allows; a path that leaves it is never opened.
-    std::optional<fs::path> locate(std::string_view path) const {
-        if (path.empty() || path.find('\0') != std::string_view::npos) return std::nullopt;
-        fs::path p = fs::path(std::string(path)).lexically_normal();
-        if (p.empty() || p.is_absolute() || p.has_root_name() || *p.begin() == "..")
-            return std::nullopt;
-        return dir_ / p;
-    }
-
-    fs::path dir_;
+    const assets::Source& pack_;
     std::ostream& out_;
     int missing_ = 0, malformed_ = 0, notes_ = 0;
 };
@@ -265,7 +268,7 @@ void checkImage(Audit& audit, const ImageEntry& image) {
 }
 
 void checkSheet(Audit& audit, const SheetEntry& entry) {
-    auto xml = audit.read(entry.plist);
+    auto xml = audit.readText(entry.plist);
     if (!xml) return;
     std::string error;
     auto sheet = parseSpriteSheet(*xml, entry.plist, &error);
@@ -310,7 +313,7 @@ void checkSheet(Audit& audit, const SheetEntry& entry) {
 }
 
 void checkParticle(Audit& audit, const ParticleEntry& entry) {
-    auto xml = audit.read(entry.path);
+    auto xml = audit.readText(entry.path);
     if (!xml) return;
     std::string error;
     auto config = parseParticleConfig(*xml, entry.path, &error);
@@ -323,7 +326,7 @@ void checkParticle(Audit& audit, const ParticleEntry& entry) {
 }
 
 void checkFont(Audit& audit, const FileEntry& entry) {
-    auto text = audit.read(entry.path);
+    auto text = audit.readText(entry.path);
     if (!text) return;
     std::string error;
     auto font = parseBitmapFont(*text, entry.path, &error);
@@ -357,6 +360,85 @@ void checkSound(Audit& audit, const FileEntry& entry) {
         audit.note(entry.path + " is not WAV, OGG or MP3 data the mixer is sure to know");
 }
 
+// Every file of the placeholder pack for `manifest`.
+void writePack(const Manifest& manifest, PackWriter& writer) {
+    std::set<std::string, std::less<>> declared;
+    for (const auto& e : manifest.images) declared.insert(e.path);
+    for (const auto& e : manifest.sheets) declared.insert({e.plist, e.atlas});
+    for (const auto& e : manifest.particles) declared.insert(e.path);
+    for (const auto* list : {&manifest.fonts, &manifest.sounds, &manifest.music})
+        for (const auto& e : *list) declared.insert(e.path);
+
+    for (const ImageEntry& image : manifest.images) {
+        Canvas canvas(image.size.width, image.size.height);
+        drawPlaceholder(canvas, 0, 0, image.size.width, image.size.height, image.path,
+                        shortName(image.path), image.role);
+        writer.png(image.path, canvas);
+    }
+    for (const SheetEntry& sheet : manifest.sheets) makeSheet(sheet, writer);
+    const Canvas dot = softDot(kDotSize);
+    for (const ParticleEntry& particle : manifest.particles) {
+        std::string texture = companionPath(particle.path, "_dot", declared);
+        writer.png(texture, dot);
+        writer.text(particle.path, particlePlist(particle.style, fileNameOf(texture)));
+    }
+    for (const FileEntry& font : manifest.fonts) {
+        std::string page = companionPath(font.path, "_0", declared);
+        GeneratedFont generated = bitmapFont(unquoted(shortName(font.path)), fileNameOf(page));
+        writer.png(page, generated.page);
+        writer.text(font.path, generated.fnt);
+    }
+    for (const FileEntry& sound : manifest.sounds) writer.text(sound.path, toneWav(sound.path));
+    for (const FileEntry& music : manifest.music) writer.text(music.path, musicLoopWav(music.path));
+}
+
+void reportMade(const Manifest& manifest, int written, const std::string& where,
+                std::ostream& out) {
+    out << "made " << written << " files in " << where << ": " << manifest.images.size()
+        << " images, " << manifest.sheets.size() << " sheets (" << manifest.frameCount()
+        << " frames), " << manifest.particles.size() << " particles, " << manifest.fonts.size()
+        << " fonts, " << manifest.sounds.size() << " sounds, " << manifest.music.size()
+        << " music\n";
+}
+
+// Packs every file below `folder` into a new zip archive, by name order and with one fixed
+// time, so the same pack always gives the same bytes.
+bool zipFolder(const fs::path& folder, const fs::path& file, std::string* why) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            names.push_back(entry.path().lexically_relative(folder).generic_string());
+    std::sort(names.begin(), names.end());
+
+    int code = 0;
+    zip_t* zip = zip_open(file.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        *why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        return false;
+    }
+    constexpr time_t kPackTime = 1577836800;  // 2020-01-01
+    for (const std::string& name : names) {
+        zip_source_t* source = zip_source_file(zip, (folder / name).c_str(), 0, -1);
+        zip_int64_t index = source ? zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            if (source) zip_source_free(source);
+            *why = zip_strerror(zip);
+            zip_discard(zip);
+            return false;
+        }
+        zip_file_set_mtime(zip, static_cast<zip_uint64_t>(index), kPackTime, 0);
+    }
+    if (zip_close(zip) != 0) {
+        *why = zip_strerror(zip);
+        zip_discard(zip);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int assetsMake(std::string_view manifestText, const fs::path& dir, std::ostream& out,
@@ -369,43 +451,9 @@ int assetsMake(std::string_view manifestText, const fs::path& dir, std::ostream&
         err << "cannot make the folder " << dir.string() << (ec ? ": " + ec.message() : "") << "\n";
         return 2;
     }
-
-    std::set<std::string, std::less<>> declared;
-    for (const auto& e : manifest->images) declared.insert(e.path);
-    for (const auto& e : manifest->sheets) declared.insert({e.plist, e.atlas});
-    for (const auto& e : manifest->particles) declared.insert(e.path);
-    for (const auto* list : {&manifest->fonts, &manifest->sounds, &manifest->music})
-        for (const auto& e : *list) declared.insert(e.path);
-
     PackWriter writer(dir, err);
-    for (const ImageEntry& image : manifest->images) {
-        Canvas canvas(image.size.width, image.size.height);
-        drawPlaceholder(canvas, 0, 0, image.size.width, image.size.height, image.path,
-                        shortName(image.path), image.role);
-        writer.png(image.path, canvas);
-    }
-    for (const SheetEntry& sheet : manifest->sheets) makeSheet(sheet, writer);
-    const Canvas dot = softDot(kDotSize);
-    for (const ParticleEntry& particle : manifest->particles) {
-        std::string texture = companionPath(particle.path, "_dot", declared);
-        writer.png(texture, dot);
-        writer.text(particle.path, particlePlist(particle.style, fileNameOf(texture)));
-    }
-    for (const FileEntry& font : manifest->fonts) {
-        std::string page = companionPath(font.path, "_0", declared);
-        GeneratedFont generated = bitmapFont(unquoted(shortName(font.path)), fileNameOf(page));
-        writer.png(page, generated.page);
-        writer.text(font.path, generated.fnt);
-    }
-    for (const FileEntry& sound : manifest->sounds) writer.text(sound.path, toneWav(sound.path));
-    for (const FileEntry& music : manifest->music)
-        writer.text(music.path, musicLoopWav(music.path));
-
-    out << "made " << writer.written() << " files in " << dir.string() << ": "
-        << manifest->images.size() << " images, " << manifest->sheets.size() << " sheets ("
-        << manifest->frameCount() << " frames), " << manifest->particles.size() << " particles, "
-        << manifest->fonts.size() << " fonts, " << manifest->sounds.size() << " sounds, "
-        << manifest->music.size() << " music\n";
+    writePack(*manifest, writer);
+    reportMade(*manifest, writer.written(), dir.string(), out);
     if (writer.failed() > 0) {
         err << writer.failed() << " files could not be written\n";
         return 1;
@@ -413,17 +461,66 @@ int assetsMake(std::string_view manifestText, const fs::path& dir, std::ostream&
     return 0;
 }
 
+int assetsMakeZip(std::string_view manifestText, const fs::path& file, std::ostream& out,
+                  std::ostream& err) {
+    auto manifest = readManifest(manifestText, err);
+    if (!manifest) return 2;
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        err << "cannot write the archive " << file.string() << ": it is a folder\n";
+        return 2;
+    }
+    // Made as loose files beside the archive first, then packed into a temporary archive that
+    // is renamed into place: FILE is either a whole pack or left as it was.
+    const fs::path work = fs::path(file.string() + ".making");
+    const fs::path partial = fs::path(file.string() + ".partial");
+    fs::remove_all(work, ec);
+    fs::create_directories(work / kPackFolder, ec);
+    if (ec) {
+        err << "cannot make the folder " << work.string() << ": " << ec.message() << "\n";
+        return 2;
+    }
+    PackWriter writer(work / kPackFolder, err);
+    writePack(*manifest, writer);
+    std::string why;
+    bool packed = writer.failed() == 0 && zipFolder(work, partial, &why);
+    if (packed) {
+        fs::rename(partial, file, ec);
+        if (ec) why = ec.message();
+        packed = !ec;
+    }
+    fs::remove_all(work, ec);
+    fs::remove(partial, ec);
+    if (writer.failed() > 0) {
+        err << writer.failed() << " files could not be written\n";
+        return 1;
+    }
+    if (!packed) {
+        err << "cannot write the archive " << file.string() << ": " << why << "\n";
+        return 1;
+    }
+    reportMade(*manifest, writer.written(), file.string(), out);
+    return 0;
+}
+
 int assetsCheck(std::string_view manifestText, const fs::path& dir, std::ostream& out,
                 std::ostream& err) {
     auto manifest = readManifest(manifestText, err);
     if (!manifest) return 2;
+    std::string why;
+    std::unique_ptr<assets::Source> pack = assets::Source::open(dir, &why);
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) {
+    if (!pack) {
+        err << "cannot read the asset archive " << dir.string() << ": " << why << "\n";
+        return 2;
+    }
+    if (!fs::is_directory(dir, ec) && !fs::is_regular_file(dir, ec)) {
         err << "no asset folder at " << dir.string() << "\n";
         return 2;
     }
 
-    Audit audit(dir, out);
+    Audit audit(*pack, out);
+    for (const std::string& problem : pack->problems()) audit.malformed(dir.string(), problem);
     for (const ImageEntry& image : manifest->images) checkImage(audit, image);
     for (const SheetEntry& sheet : manifest->sheets) checkSheet(audit, sheet);
     for (const ParticleEntry& particle : manifest->particles) checkParticle(audit, particle);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/sdl/screenshot.h"
+
 namespace tdm::tools {
 namespace {
 
@@ -192,25 +194,9 @@ void Canvas::draw(const Canvas& from, int x, int y) {
 }
 
 bool savePng(const Canvas& canvas, const std::filesystem::path& file, std::string* error) {
-    if (canvas.width() <= 0 || canvas.height() <= 0) {
-        if (error) *error = "empty image";
-        return false;
-    }
-    // SDL only reads the pixels here; the surface borrows them for the length of the call.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint8_t*>(canvas.bytes().data()), canvas.width(), canvas.height(), 32,
-        canvas.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    int rc = IMG_SavePNG(surface, file.string().c_str());
-    SDL_FreeSurface(surface);
-    if (rc != 0) {
-        if (error) *error = IMG_GetError();
-        return false;
-    }
-    return true;
+    // The screenshots' writer: a full disk or a bad path is reported, never a cut-off file.
+    sdl::RgbaImage image{canvas.width(), canvas.height(), canvas.bytes()};
+    return sdl::writePng(image, file, error);
 }
 
 }  // namespace tdm::tools

@@ -107,6 +107,10 @@ void playFromTitle(Driver& d) {
     d.tap(centre(play));
 }
 
+void goHome(Driver& d) {
+    tapWhenShown(d, need(d, "main/home.png"), "the home button");
+}
+
 // The carousel turns forward when its front patient is dragged right of the centre line and let
 // go; each forward turn brings the patient of the next lower number to the front.
 void choosePatient(Driver& d, int patient) {
@@ -178,6 +182,24 @@ std::vector<SceneWalk> playThrough(int patient) {
     all.insert(all.end(), story.begin(), story.end());
     all.push_back({"LastScene", nullptr});
     return all;
+}
+
+namespace {
+StepListener& stepListener() {
+    static StepListener listener;
+    return listener;
+}
+}  // namespace
+
+void setStepListener(StepListener listener) {
+    stepListener() = std::move(listener);
+}
+
+void steps(Driver& d, std::initializer_list<Step> list) {
+    for (const Step& step : list) {
+        step.walk(d);
+        if (stepListener()) stepListener()(step.name);
+    }
 }
 
 void play(Driver& d, const std::vector<SceneWalk>& scenes,

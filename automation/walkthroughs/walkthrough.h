@@ -10,6 +10,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,12 +65,28 @@ void release(Driver& d, Vec2 at);
 // Waits until the node shows, then taps the middle of where it stands.
 void tapWhenShown(Driver& d, const Node* node, std::string_view what);
 
+// --- steps -------------------------------------------------------------------------------------
+
+// One step of a scene's walk: a name a person can read and what it does.
+struct Step {
+    std::string_view name;
+    void (*walk)(Driver&);
+};
+// Runs the steps in order, telling the step listener as each one ends.
+void steps(Driver& d, std::initializer_list<Step> list);
+// Hears the end of every step (its name), e.g. to take a picture; empty for none. The walks
+// run on one thread, so one listener serves the process.
+using StepListener = std::function<void(std::string_view step)>;
+void setStepListener(StepListener listener);
+
 // --- the scenes --------------------------------------------------------------------------------
 
 // MainScene: the play button.
 void playFromTitle(Driver& d);
 // Selection: turns the carousel until `patient` (1 to 4) stands in front, then taps it.
 void choosePatient(Driver& d, int patient);
+// LastScene: the home button, back to patient selection.
+void goHome(Driver& d);
 // CheckUpScene: every examination, the X-ray and the next button; the check-up walk
 // (walkthrough_checkup.cpp) implements it.
 void completeCheckUp(Driver& d);

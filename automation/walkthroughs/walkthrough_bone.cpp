@@ -99,10 +99,10 @@ void pressNext(Driver& d) {
 
 void openLeg(Driver& d) {
     expectScene(d, "OperationScene");
-    cutSkin(d);
-    openWound(d);
-    scrapeBone(d);
-    pressNext(d);
+    steps(d, {{"cutSkin", cutSkin},
+              {"openWound", openWound},
+              {"scrapeBone", scrapeBone},
+              {"pressNext", pressNext}});
 }
 
 // --- SurgeryScene --------------------------------------------------------------------------------
@@ -272,13 +272,13 @@ void tapNext(Driver& d) {
 
 void operateBone(Driver& d) {
     expectScene(d, "SurgeryScene");
-    shootBloodCells(d);
-    straightenBones(d);
-    fixPlates(d);
-    driveScrews(d);
-    stitchWound(d);
-    fitBoneRod(d);
-    tapNext(d);
+    steps(d, {{"shootBloodCells", shootBloodCells},
+              {"straightenBones", straightenBones},
+              {"fixPlates", fixPlates},
+              {"driveScrews", driveScrews},
+              {"stitchWound", stitchWound},
+              {"fitBoneRod", fitBoneRod},
+              {"tapNext", tapNext}});
 }
 
 }  // namespace tdm::headless::walkthrough::bone

@@ -380,16 +380,16 @@ void takeXray(Driver& d) {
 
 void allExaminations(Driver& d) {
     waitForIntro(d);
-    listenToHeart(d);
-    takeTemperature(d);
-    giveOxygen(d);
-    putInEyeDrops(d);
-    wipeTears(d);
-    pluckThorns(d, true);
-    recordEcg(d);
-    pluckThorns(d, false);
-    applyBandage(d);
-    touchNothing(d);
+    steps(d, {{"listenToHeart", listenToHeart},
+              {"takeTemperature", takeTemperature},
+              {"giveOxygen", giveOxygen},
+              {"putInEyeDrops", putInEyeDrops},
+              {"wipeTears", wipeTears},
+              {"pluckThorns", [](Driver& game) { pluckThorns(game, true); }},
+              {"recordEcg", recordEcg},
+              {"pluckThorns", [](Driver& game) { pluckThorns(game, false); }},
+              {"applyBandage", [](Driver& game) { applyBandage(game); }},
+              {"touchNothing", touchNothing}});
 }
 
 void tapNext(Driver& d) {
@@ -406,8 +406,7 @@ void completeCheckUp(Driver& d) {
     if (d.sceneName() != "CheckUpScene")
         throw Stuck("completeCheckUp: the running scene is " + d.sceneName());
     allExaminations(d);
-    takeXray(d);
-    tapNext(d);
+    steps(d, {{"takeXray", takeXray}, {"tapNext", tapNext}});
 }
 
 }  // namespace tdm::headless::walkthrough

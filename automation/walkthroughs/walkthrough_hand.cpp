@@ -150,10 +150,10 @@ void wipeBlood(Driver& d) {
 
 void cleanWound(Driver& d) {
     expectScene(d, "DirtScene");
-    wipeDirt(d);
-    pluckThorns(d);
-    cutPieces(d);
-    wipeBlood(d);
+    steps(d, {{"wipeDirt", wipeDirt},
+              {"pluckThorns", pluckThorns},
+              {"cutPieces", cutPieces},
+              {"wipeBlood", wipeBlood}});
 }
 
 // --- HandOpenScene -------------------------------------------------------------------------------
@@ -200,10 +200,10 @@ void openWithSnatcher(Driver& d) {
 
 void openHand(Driver& d) {
     expectScene(d, "HandOpenScene");
-    drawLine(d);
-    cutLine(d);
-    wipeCut(d);
-    openWithSnatcher(d);
+    steps(d, {{"drawLine", drawLine},
+              {"cutLine", cutLine},
+              {"wipeCut", wipeCut},
+              {"openWithSnatcher", openWithSnatcher}});
 }
 
 // --- SurgeryScene2 -------------------------------------------------------------------------------
@@ -281,12 +281,12 @@ void tapNext(Driver& d) {
 
 void treatWound(Driver& d) {
     expectScene(d, "SurgeryScene2");
-    openFlaps(d);
-    sprayWound(d);
-    wipeWound(d);
-    setBones(d);
-    closeFlaps(d);
-    tapNext(d);
+    steps(d, {{"openFlaps", openFlaps},
+              {"sprayWound", sprayWound},
+              {"wipeWound", wipeWound},
+              {"setBones", setBones},
+              {"closeFlaps", closeFlaps},
+              {"tapNext", tapNext}});
 }
 
 // --- closeWoundScene -----------------------------------------------------------------------------
@@ -356,10 +356,10 @@ void tapLastNext(Driver& d) {
 
 void closeWound(Driver& d) {
     expectScene(d, "closeWoundScene");
-    pinchWound(d);
-    stitchWound(d);
-    rubClean(d);
-    tapLastNext(d);
+    steps(d, {{"pinchWound", pinchWound},
+              {"stitchWound", stitchWound},
+              {"rubClean", rubClean},
+              {"tapLastNext", tapLastNext}});
 }
 
 }  // namespace tdm::headless::walkthrough::hand

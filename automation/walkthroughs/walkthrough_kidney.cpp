@@ -125,10 +125,10 @@ void sealBleeding(Driver& d) {
 
 void openBody(Driver& d) {
     expectScene(d, "KidneyScene");
-    markSkin(d);
-    disinfectSkin(d);
-    cutSkin(d);
-    sealBleeding(d);
+    steps(d, {{"markSkin", markSkin},
+              {"disinfectSkin", disinfectSkin},
+              {"cutSkin", cutSkin},
+              {"sealBleeding", sealBleeding}});
 }
 
 // --- Operation and Operation3 --------------------------------------------------------------------
@@ -195,8 +195,7 @@ void spreadCream(Driver& d) {
 
 void washAndCream(Driver& d) {
     expectScene(d, "HammerMiniGame");
-    washWeb(d);
-    spreadCream(d);
+    steps(d, {{"washWeb", washWeb}, {"spreadCream", spreadCream}});
 }
 
 // --- Operation2 ----------------------------------------------------------------------------------
@@ -266,10 +265,10 @@ void setNewLung(Driver& d) {
 
 void replaceLung(Driver& d) {
     expectScene(d, "Operation2");
-    placeChip(d);
-    cutLungFree(d);
-    removeBadLung(d);
-    setNewLung(d);
+    steps(d, {{"placeChip", placeChip},
+              {"cutLungFree", cutLungFree},
+              {"removeBadLung", removeBadLung},
+              {"setNewLung", setNewLung}});
 }
 
 // --- StichScene ----------------------------------------------------------------------------------
@@ -317,8 +316,7 @@ void stitchCut(Driver& d) {
 
 void stitchKidney(Driver& d) {
     expectScene(d, "StichScene");
-    openCover(d);
-    stitchCut(d);
+    steps(d, {{"openCover", openCover}, {"stitchCut", stitchCut}});
 }
 
 }  // namespace tdm::headless::walkthrough::kidney

@@ -143,11 +143,11 @@ void openSkin(Driver& d) {
 }
 
 void openTummy(Driver& d) {
-    pourAndRub(d);
-    drawLine(d);
-    cutTummy(d);
-    clearBlood(d);
-    openSkin(d);
+    steps(d, {{"pourAndRub", pourAndRub},
+              {"drawLine", drawLine},
+              {"cutTummy", cutTummy},
+              {"clearBlood", clearBlood},
+              {"openSkin", openSkin}});
 }
 
 // --- TargetShowScene -----------------------------------------------------------------------------
@@ -251,9 +251,7 @@ void zapGerms(Driver& d) {
 }
 
 void cleanTummy(Driver& d) {
-    washStains(d);
-    vacuumDirt(d);
-    zapGerms(d);
+    steps(d, {{"washStains", washStains}, {"vacuumDirt", vacuumDirt}, {"zapGerms", zapGerms}});
 }
 
 // --- FlappyGame ----------------------------------------------------------------------------------

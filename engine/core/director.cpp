@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/log.h"
 #include "engine/core/scheduler.h"
 
 namespace tdm {
@@ -138,6 +139,13 @@ void Director::handleTouches(TouchPhase phase, std::span<const TouchInput> input
         Touch* t = touchFor(in.id);
         if (phase == TouchPhase::Began || !t) {
             if (!t) {
+                if (touches_.size() >= kMaxTouches) {
+                    if (!warnedTooManyTouches_)
+                        log::warn("more than " + std::to_string(kMaxTouches) +
+                                  " fingers down at once: the extra ones are ignored");
+                    warnedTooManyTouches_ = true;
+                    continue;
+                }
                 touches_.push_back(Touch{});
                 t = &touches_.back();
             }
@@ -153,7 +161,8 @@ void Director::handleTouches(TouchPhase phase, std::span<const TouchInput> input
             t->viewLocation = in.view;
         }
     }
-    for (const TouchInput& in : inputs) set_.push_back(touchFor(in.id));
+    for (const TouchInput& in : inputs)
+        if (Touch* t = touchFor(in.id)) set_.push_back(t);
 
     if (deliver) {
         RefPtr<Scene> scene = running_;
@@ -249,6 +258,7 @@ void Director::reset() {
     endScene(running_);
     claims_.clear();
     touches_.clear();
+    warnedTooManyTouches_ = false;
     menus_.clear();
     layers_.clear();
     ActionManager::instance().clear();

@@ -72,6 +72,9 @@ public:
     void handleBackKey();
     // Fingers currently down, by id.
     const std::vector<Touch>& activeTouches() const { return touches_; }
+    // Far more fingers than a hand has: a host that never lifts its touches cannot make every
+    // later event slower. Fingers past this are dropped (with one warning).
+    static constexpr size_t kMaxTouches = 32;
 
     // Ends the running scene and forgets everything: back to the state of a new process
     // (as far as the engine goes). Used between tests and at shutdown.
@@ -108,6 +111,7 @@ private:
     DrawList drawList_;
 
     std::vector<Touch> touches_;
+    bool warnedTooManyTouches_ = false;
     struct Claim {
         int touch;
         RefPtr<Menu> menu;

@@ -1,82 +1,150 @@
 #include "engine/resources/assets.h"
 
-#include <fstream>
-#include <system_error>
-
 #include "engine/core/log.h"
+#include "engine/resources/source_detail.h"
 
 namespace tdm::assets {
 namespace {
 
-std::filesystem::path& rootPath() {
-    static std::filesystem::path r;
-    return r;
+struct Current {
+    std::filesystem::path root;
+    std::unique_ptr<Source> source = Source::folder({});
+};
+
+Current& current() {
+    static Current c;
+    return c;
 }
 
-// Lexically inside the root: relative, no root name, and no ".." left after normalising.
-// A NUL byte would cut the path short at the system call, so it is refused as well.
-bool staysInside(std::string_view path) {
-    if (path.find('\0') != std::string_view::npos) return false;
-    std::filesystem::path p(path);
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-    std::filesystem::path normal = p.lexically_normal();
-    return normal.empty() || *normal.begin() != "..";
-}
+// A source that has nothing: what the game reads from when its archive could not be opened,
+// so every asset is simply missing.
+class NoSource final : public Source {
+public:
+    explicit NoSource(std::string what) : what_(std::move(what)) {}
+    std::string describe() const override { return what_; }
 
-std::optional<std::string> readBytes(std::string_view path, std::size_t limit, std::string* error) {
-    auto fail = [&](std::string_view why) -> std::optional<std::string> {
-        if (error) *error = std::string(why);
-        return std::nullopt;
-    };
-    auto file = resolve(path);
-    if (!file) return fail(staysInside(path) ? "no such file" : "outside the asset root");
-    std::error_code ec;
-    if (std::filesystem::is_directory(*file, ec)) return fail("is a folder");
-    std::ifstream in(*file, std::ios::binary);
-    if (!in) return fail("cannot open");
-    std::string bytes;
-    char chunk[16384];
-    while (bytes.size() < limit && in) {
-        std::size_t want = std::min(sizeof chunk, limit - bytes.size());
-        in.read(chunk, static_cast<std::streamsize>(want));
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+protected:
+    Status findName(const std::string&) const override { return Status::Missing; }
+    ReadResult readName(const std::string&, std::size_t, bool) const override {
+        return {Status::Missing, {}, "no such file"};
     }
-    if (in.bad()) return fail("read error");
-    return bytes;
+
+private:
+    std::string what_;
+};
+
+bool endsWith(const std::string& s, std::string_view suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix.data(), suffix.size()) == 0;
+}
+
+void warnOutside(std::string_view path) {
+    std::string message = "asset path outside the asset root: " + std::string(path);
+    log::warnOnce(message, message);
+}
+
+bool install(std::filesystem::path root, std::unique_ptr<Source> source, const std::string& why) {
+    Current& c = current();
+    c.root = std::move(root);
+    if (source) {
+        for (const std::string& problem : source->problems()) {
+            std::string message = "bad asset archive " + c.root.string() + ": " + problem;
+            log::warnOnce(message, message);
+        }
+        c.source = std::move(source);
+        return true;
+    }
+    std::string message = "bad asset archive " + c.root.string() + ": " + why;
+    log::warnOnce(message, message);
+    c.source = std::make_unique<NoSource>(c.root.string());
+    return false;
 }
 
 }  // namespace
 
-void setRoot(std::filesystem::path r) {
-    rootPath() = std::move(r);
+Status Source::find(std::string_view path) const {
+    auto name = detail::normalName(path);
+    return name ? findName(*name) : Status::Outside;
+}
+
+ReadResult Source::read(std::string_view path, std::size_t maxBytes, bool whole) const {
+    auto name = detail::normalName(path);
+    if (!name) return {Status::Outside, {}, "outside the asset root"};
+    return readName(*name, maxBytes, whole);
+}
+
+std::unique_ptr<Source> Source::open(const std::filesystem::path& root, std::string* error) {
+    std::error_code ec;
+    std::string name = root.string();
+    bool archiveName = endsWith(name, ".zip") || endsWith(name, ".apk");
+    if (archiveName || std::filesystem::is_regular_file(root, ec))
+        return archive(root, std::nullopt, error);
+    return folder(root);
+}
+
+bool setRoot(std::filesystem::path root) {
+    std::string why;
+    auto source = Source::open(root, &why);
+    return install(std::move(root), std::move(source), why);
+}
+
+bool setArchiveRoot(std::filesystem::path archive, std::string inside) {
+    std::string why;
+    auto source = Source::archive(archive, std::move(inside), &why);
+    return install(std::move(archive), std::move(source), why);
 }
 
 const std::filesystem::path& root() {
-    return rootPath();
+    return current().root;
+}
+
+const Source& source() {
+    return *current().source;
+}
+
+std::optional<std::string> rootProblem(const std::filesystem::path& root) {
+    std::string why;
+    if (!Source::open(root, &why)) return why;
+    std::error_code ec;
+    // Opened as an archive, or a folder that is there.
+    if (std::filesystem::is_regular_file(root, ec) || std::filesystem::is_directory(root, ec))
+        return std::nullopt;
+    if (std::filesystem::exists(root, ec)) return std::string("not a folder or a zip archive");
+    return std::string("no such folder");
 }
 
 bool checkInside(std::string_view path) {
-    if (staysInside(path)) return true;
-    std::string message = "asset path outside the asset root: " + std::string(path);
-    log::warnOnce(message, message);
+    if (detail::normalName(path)) return true;
+    warnOutside(path);
     return false;
 }
 
-std::optional<std::filesystem::path> resolve(std::string_view path) {
-    if (!checkInside(path)) return std::nullopt;
-    std::filesystem::path file = rootPath() / std::filesystem::path(path).lexically_normal();
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    return file;
+ReadResult read(std::string_view path, std::size_t maxBytes, bool whole) {
+    ReadResult r = source().read(path, maxBytes, whole);
+    if (r.status == Status::Outside) warnOutside(path);
+    return r;
 }
 
-std::optional<std::string> readFile(std::string_view path, std::string* error) {
-    return readBytes(path, std::string::npos, error);
+bool exists(std::string_view path) {
+    Status s = source().find(path);
+    if (s == Status::Outside) warnOutside(path);
+    return s == Status::Ok;
+}
+
+std::optional<std::string> readFile(std::string_view path, std::string* error,
+                                    std::size_t maxBytes) {
+    ReadResult r = read(path, maxBytes, true);
+    if (r.ok()) return std::move(r.bytes);
+    if (error) *error = std::move(r.why);
+    return std::nullopt;
 }
 
 std::optional<std::string> readFileStart(std::string_view path, std::size_t count,
                                          std::string* error) {
-    return readBytes(path, count, error);
+    ReadResult r = read(path, count, false);
+    if (r.ok()) return std::move(r.bytes);
+    if (error) *error = std::move(r.why);
+    return std::nullopt;
 }
 
 std::string siblingPath(std::string_view assetPath, std::string_view name) {

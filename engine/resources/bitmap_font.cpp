@@ -251,14 +251,12 @@ const BitmapFont* loadBitmapFont(std::string_view fntPath) {
     if (hit == fontCache().end()) {
         std::optional<BitmapFont> font;
         std::string why;
-        if (auto text = assets::readFile(fntPath, &why)) {
+        if (auto text = detail::readResource("font", fntPath, assets::kMaxTextBytes)) {
             font = parseBitmapFont(*text, fntPath, &why);
             if (!font) detail::warnOnce("bad font " + std::string(fntPath) + ": " + why);
             // Refused when drawn; reported now.
             if (font)
                 for (const std::string& page : font->pages) assets::checkInside(page);
-        } else {
-            detail::warnOnce("missing font: " + std::string(fntPath));
         }
         hit = fontCache().emplace(std::string(fntPath), std::move(font)).first;
     }

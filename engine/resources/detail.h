@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/resources/assets.h"
 
 namespace tdm::detail {
 
@@ -51,6 +52,20 @@ inline std::optional<int> parseInt(std::string_view s) {
 // Every resource warning is keyed by its own text, so each distinct problem shows once.
 inline void warnOnce(const std::string& message) {
     log::warnOnce(message, message);
+}
+
+// A resource file's bytes, or nothing after one warning in the loaders' words: "missing KIND:
+// PATH" when it is not there (or is refused), "bad KIND PATH: why" when it is there but cannot
+// be used (a folder, a FIFO, above the cap, damaged in its archive).
+inline std::optional<std::string> readResource(std::string_view kind, std::string_view path,
+                                               std::size_t maxBytes, bool whole = true) {
+    assets::ReadResult r = assets::read(path, maxBytes, whole);
+    if (r.ok()) return std::move(r.bytes);
+    if (r.status == assets::Status::Missing || r.status == assets::Status::Outside)
+        warnOnce("missing " + std::string(kind) + ": " + std::string(path));
+    else
+        warnOnce("bad " + std::string(kind) + " " + std::string(path) + ": " + r.why);
+    return std::nullopt;
 }
 
 }  // namespace tdm::detail

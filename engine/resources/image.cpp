@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "engine/resources/assets.h"
 #include "engine/resources/detail.h"
 
 namespace tdm {
@@ -49,13 +48,9 @@ std::optional<Size> imageSize(std::string_view path) {
 
     std::optional<Size> size;
     std::string why;
-    if (auto bytes = assets::readFileStart(path, kHeaderBytes, &why)) {
+    if (auto bytes = detail::readResource("image", path, kHeaderBytes, /*whole=*/false)) {
         size = pngSize(*bytes, &why);
-        if (!size) {
-            detail::warnOnce("bad image " + std::string(path) + ": " + why);
-        }
-    } else {
-        detail::warnOnce("missing image: " + std::string(path));
+        if (!size) detail::warnOnce("bad image " + std::string(path) + ": " + why);
     }
     // Failures are cached too: a sprite asks every time it is made, the disk need not.
     cache().emplace(std::string(path), size);

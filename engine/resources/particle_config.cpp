@@ -156,10 +156,10 @@ const ParticleConfig* loadParticleConfig(std::string_view plistPath) {
     if (hit == cache().end()) {
         std::optional<ParticleConfig> config;
         std::string why;
-        if (auto text = assets::readFile(plistPath, &why)) {
+        if (auto text = detail::readResource("particle file", plistPath, assets::kMaxTextBytes)) {
             if (auto parsed = parse(*text, plistPath, &why)) {
                 config = parsed->config;
-                if (!config->texture.empty() && !assets::resolve(config->texture)) {
+                if (!config->texture.empty() && !assets::exists(config->texture)) {
                     if (!parsed->embeddedImage)
                         detail::warnOnce("missing image: " + config->texture);
                     config->texture.clear();
@@ -167,8 +167,6 @@ const ParticleConfig* loadParticleConfig(std::string_view plistPath) {
             } else {
                 detail::warnOnce("bad particle file " + std::string(plistPath) + ": " + why);
             }
-        } else {
-            detail::warnOnce("missing particle file: " + std::string(plistPath));
         }
         hit = cache().emplace(std::string(plistPath), std::move(config)).first;
     }

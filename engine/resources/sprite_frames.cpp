@@ -8,6 +8,9 @@
 namespace tdm {
 namespace {
 
+// Far above any real sheet (a few hundred frames); a file claiming more only wants our memory.
+constexpr std::size_t kMaxFrames = 16384;
+
 // Reads one frame dictionary; on failure *error says which key was wrong.
 class FrameReader {
 public:
@@ -149,6 +152,11 @@ std::optional<SpriteSheet> parseSpriteSheet(std::string_view xml, std::string_vi
     bool ok = true;
     plist::forEach(frames, [&](std::string_view name, pugi::xml_node value) {
         if (!ok) return;
+        if (sheet.frames.size() >= kMaxFrames) {
+            why = "more than " + std::to_string(kMaxFrames) + " frames";
+            ok = false;
+            return;
+        }
         std::optional<SpriteFrame> frame;
         if (!plist::isDict(value))
             why = "not a dictionary";
@@ -176,11 +184,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(std::string_view plistPath) {
     auto [it, first] = sheets_.try_emplace(std::string(plistPath));
     if (first) {
         std::string why;
-        auto text = assets::readFile(plistPath, &why);
-        if (!text) {
-            detail::warnOnce("missing sprite sheet: " + std::string(plistPath));
-            return;
-        }
+        auto text = detail::readResource("sprite sheet", plistPath, assets::kMaxTextBytes);
+        if (!text) return;
         auto sheet = parseSpriteSheet(*text, plistPath, &why);
         if (!sheet) {
             detail::warnOnce("bad sprite sheet " + std::string(plistPath) + ": " + why);

@@ -121,15 +121,20 @@ std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
 }
 
 int runPlayer(const PlayerOptions& o, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(o.assets, ec)) {
-        err << "tandrimo play: no art pack at " << o.assets
+    if (auto problem = assets::rootProblem(o.assets)) {
+        err << "tandrimo play: no art pack at " << o.assets << ": " << *problem
             << " (make one with `tandrimo assets make DIR`)\n";
         return 2;
     }
-    if (!o.record.empty() && !folderExists(o.record)) {
-        err << "tandrimo play: cannot record to " << o.record << ": no such folder\n";
-        return 2;
+    // The recording is checked and started before anything else, and written as it goes.
+    std::unique_ptr<headless::ScriptRecorder> recorder;
+    if (!o.record.empty()) {
+        recorder = std::make_unique<headless::ScriptRecorder>();
+        std::string error;
+        if (!recorder->open(o.record, o.replaceRecord, &error)) {
+            err << "tandrimo play: cannot record to " << error << "\n";
+            return 2;
+        }
     }
     if (!o.screenshot.empty() && !folderExists(o.screenshot)) {
         err << "tandrimo play: cannot write " << o.screenshot << ": no such folder\n";
@@ -189,8 +194,6 @@ int runPlayer(const PlayerOptions& o, std::ostream& err) {
     InputMapper input;
     Sizes sizes = sizesOf(w.window, w.renderer);
     input.setSizes(sizes.window, sizes.pixels);
-    std::unique_ptr<headless::ScriptRecorder> recorder;
-    if (!o.record.empty()) recorder = std::make_unique<headless::ScriptRecorder>();
 
     // Started exactly as the other hosts start it: the renderer initialisation with the size of
     // the drawing surface.
@@ -287,7 +290,7 @@ int runPlayer(const PlayerOptions& o, std::ostream& err) {
     log::debug(std::to_string(frames) + " frames in " + std::to_string(now() - startedAt) + " s");
     if (recorder) {
         std::string error;
-        if (!recorder->save(o.record, &error)) {
+        if (!recorder->finish(&error)) {
             err << "tandrimo play: cannot save the recording: " << error << "\n";
             exitCode = 1;
         }

@@ -17,6 +17,7 @@ struct PlayerOptions {
     bool fullscreen = false;
     bool mute = false;
     std::filesystem::path record;  // when set, the session is written there as a run script
+    bool replaceRecord = false;    // may replace an existing `record` file
     // For checking the window against headless frames: run exactly `frames` frames of 1/60 s
     // (no real time), then write what the window shows to `screenshot` and close. Either alone
     // works too: frames > 0 without a file just stops after that many frames.

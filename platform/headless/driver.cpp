@@ -39,7 +39,6 @@ void freshProcess() {
 
 Driver::Driver(DriverOptions options) {
     freshProcess();
-    if (!options.assets.empty()) assets::setRoot(options.assets);
     setAudioEngine(&audio_);
     setHostBridge(&host_);
     log::setWarningSink([this](std::string_view message) {
@@ -47,6 +46,8 @@ Driver::Driver(DriverOptions options) {
         e.message = std::string(message);
         log_.add(std::move(e));
     });
+    // After the sink: a damaged archive's warning is one of the run's own.
+    if (!options.assets.empty()) assets::setRoot(options.assets);
     NotificationCenter::instance().setMonitor([this](std::string_view name) {
         Event e(Event::Kind::Notification);
         e.name = std::string(name);

@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,6 +21,21 @@ namespace {
 bool fail(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return false;
+}
+
+// A path in a message, with the bytes a terminal would hide made visible.
+std::string shownPath(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out + '"';
 }
 
 // Copies any surface into RGBA bytes, converting the format when it is not RGBA already.
@@ -92,9 +113,10 @@ RgbaImage SoftwareCanvas::image() const {
 
 bool SoftwareCanvas::savePng(const std::filesystem::path& out, std::string* error) const {
     if (!surface_) return fail(error, error_);
-    if (IMG_SavePNG(surface_, out.string().c_str()) != 0)
-        return fail(error, "cannot write " + out.string() + ": " + IMG_GetError());
-    return true;
+    RgbaImage pixels = image();
+    if (pixels.width == 0)
+        return fail(error, std::string("cannot read the canvas: ") + SDL_GetError());
+    return writePng(pixels, out, error);
 }
 
 bool renderToPng(const DrawList& list, const std::filesystem::path& out, std::string* error) {
@@ -105,15 +127,118 @@ bool renderToPng(const DrawList& list, const std::filesystem::path& out, std::st
     return canvas.savePng(out, error);
 }
 
-bool writePng(const RgbaImage& image, const std::filesystem::path& out, std::string* error) {
-    if (image.width <= 0 || image.height <= 0) return fail(error, "empty image");
+namespace {
+
+// An SDL stream that appends what is written to a string: the encoder never touches the disk,
+// so a failed write cannot hide inside it.
+SDL_RWops* stringWriter(std::string* bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = bytes;
+    rw->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        // Only "where am I" is needed; the writer never goes back.
+        auto size =
+            static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END)) return size;
+        return SDL_SetError("cannot seek in a PNG being written");
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
+
+std::string encodePng(const RgbaImage& image, std::string* error) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        fail(error, "empty image");
+        return {};
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()),
                                                         image.width, image.height, 32,
                                                         image.width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) return fail(error, std::string("cannot wrap the pixels: ") + SDL_GetError());
-    bool ok = IMG_SavePNG(s, out.string().c_str()) == 0;
+    if (!s) {
+        fail(error, std::string("cannot wrap the pixels: ") + SDL_GetError());
+        return {};
+    }
+    std::string bytes;
+    SDL_RWops* rw = stringWriter(&bytes);
+    bool ok = rw && IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
-    if (!ok) return fail(error, "cannot write " + out.string() + ": " + IMG_GetError());
+    if (!ok || bytes.empty()) {
+        fail(error, std::string("cannot encode the PNG: ") + IMG_GetError());
+        return {};
+    }
+    return bytes;
+}
+
+bool writePng(const RgbaImage& image, const std::filesystem::path& out, std::string* error) {
+    std::string bytes = encodePng(image, error);
+    if (bytes.empty()) return false;
+    return writeFileAtomically(out, bytes, error);
+}
+
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* error) {
+    const std::string& name = file.native();
+    if (name.empty()) return fail(error, "no file name");
+    if (name.find('\0') != std::string::npos)
+        return fail(error, "the path holds a NUL byte: " + shownPath(name));
+    auto problem = [&](const char* what) {
+        return fail(error, std::string("cannot write ") + name + ": " + what);
+    };
+    struct stat st {};
+    if (::stat(name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return problem("it is a folder");
+        // Renaming over a device or a pipe would replace it; writing into it cannot be undone.
+        if (!S_ISREG(st.st_mode)) return problem("it is not a regular file");
+    }
+    std::filesystem::path folder = file.parent_path();
+    std::string temp = (folder.empty() ? std::string() : folder.native() + "/") + "." +
+                       file.filename().native() + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return problem(std::strerror(errno));
+    auto abandon = [&](int code) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return problem(std::strerror(code));
+    };
+    // mkstemp makes the file for its owner alone; a picture is for everyone, as fopen makes it.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    if (::fchmod(fd, 0666 & ~mask) != 0) return abandon(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return abandon(n < 0 ? errno : EIO);
+        done += static_cast<size_t>(n);
+    }
+    // A full disk may only say so when the data goes out.
+    if (::fsync(fd) != 0) return abandon(errno);
+    if (::close(fd) != 0) {
+        int code = errno;
+        ::unlink(temp.c_str());
+        return problem(std::strerror(code));
+    }
+    if (::rename(temp.c_str(), name.c_str()) != 0) {
+        int code = errno;
+        ::unlink(temp.c_str());
+        return problem(std::strerror(code));
+    }
     return true;
 }
 

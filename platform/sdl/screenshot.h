@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -61,8 +62,18 @@ private:
 bool renderToPng(const DrawList& list, const std::filesystem::path& out,
                  std::string* error = nullptr);
 
+// PNG writers report every failure (a full disk, a missing folder, a path with a NUL) and
+// write through writeFileAtomically, so a picture is whole or not there.
 bool writePng(const RgbaImage& image, const std::filesystem::path& out,
               std::string* error = nullptr);
+// The PNG file of an image, in memory (empty when it cannot be encoded).
+std::string encodePng(const RgbaImage& image, std::string* error = nullptr);
+
+// Writes `bytes` to `file` so that the file is either whole or not there: through a temporary
+// file in the same folder, made durable, then renamed over the old one. Refuses a path with a
+// NUL byte (it would be cut short) and a target that is a folder or a device.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         std::string* error = nullptr);
 std::optional<RgbaImage> readPng(const std::filesystem::path& file, std::string* error = nullptr);
 
 // How far apart two images of the same size are, channel by channel (alpha ignored).

@@ -54,12 +54,16 @@ const SdlRenderer::Texture& SdlRenderer::texture(TextureId id) {
         makeParticleDot(t);
         return t;
     }
-    auto file = assets::resolve(path);
-    if (!file) {
-        log::warnOnce("texture:" + path, "missing texture: " + path);
+    assets::ReadResult file = assets::read(path);
+    if (!file.ok()) {
+        bool missing =
+            file.status == assets::Status::Missing || file.status == assets::Status::Outside;
+        log::warnOnce("texture:" + path, missing ? "missing texture: " + path
+                                                 : "bad texture " + path + ": " + file.why);
         return t;
     }
-    SDL_Surface* pixels = IMG_Load(file->string().c_str());
+    SDL_Surface* pixels =
+        IMG_Load_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
     if (!pixels) {
         log::warnOnce("texture:" + path,
                       "cannot decode texture " + path + ": " + std::string(IMG_GetError()));

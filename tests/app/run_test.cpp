@@ -21,6 +21,7 @@
 #include "automation/recorder.h"
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
+#include "tests/app/program.h"
 
 using tdm::headless::Json;
 
@@ -50,25 +51,14 @@ fs::path tempFile(const std::string& name, const std::string& content) {
     return file;
 }
 
-struct Output {
-    std::string text;
-    int status = -1;
-};
+using tdm::testing::Output;
 
 // Runs `tandrimo run` with `args`, its standard input from `input`.
 Output run(const std::string& input, const std::string& args = "") {
     fs::path in = tempFile("input.jsonl", input);
     std::string command = "'" + kBinary + "' run --assets '" + kAssets + "' " + args + " < '" +
                           in.string() + "' 2>/dev/null";
-    Output out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return out;
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.text.append(buffer, n);
-    int status = pclose(pipe);
-    out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return out;
+    return tdm::testing::runShell(command);
 }
 
 class RunProgram : public ::testing::Test {

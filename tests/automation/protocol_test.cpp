@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -395,6 +396,9 @@ TEST_F(ProtocolTest, EveryKindOfBadInputIsAnsweredAndTheSessionGoesOn) {
         {R"({"cmd":"screenshot","path":"/no/such/folder/shot.png"})",
          R"(no folder "/no/such/folder")"},
         {R"({"cmd":"screenshot","path":"/tmp"})", "is a folder"},
+        // These were answered ok: a device that takes nothing, and a path cut at its NUL.
+        {R"({"cmd":"screenshot","path":"/dev/full"})", "not a regular file"},
+        {R"({"cmd":"screenshot","path":"/tmp/shot.png\u0000.txt"})", "NUL byte"},
         {R"({"cmd":"scene","extra":true})", R"(scene does not take "extra")"},
         {std::string(Session::kMaxLineBytes + 1, ' '), "line too long"},
     };
@@ -412,6 +416,57 @@ TEST_F(ProtocolTest, EveryKindOfBadInputIsAnsweredAndTheSessionGoesOn) {
     EXPECT_TRUE(bench->log.empty());
     EXPECT_EQ(send(R"({"cmd":"time"})"), std::vector<std::string>{R"({"ok":true,"t":0})"});
     EXPECT_FALSE(session.finished());
+}
+
+TEST_F(ProtocolTest, HostileLinesAreRefusedQuicklyBeforeTheyAreParsed) {
+    session.takeEvents();
+    auto nested = [](int depth) {
+        return R"({"cmd":"tap","x":)" + std::string(depth, '[') + std::string(depth, ']') +
+               R"(,"y":1})";
+    };
+    auto keys = [](int n) {
+        std::string line = R"({"cmd":"scene")";
+        for (int i = 0; i < n; ++i) line += ",\"k" + std::to_string(i) + "\":1";
+        return line + "}";
+    };
+    using namespace std::string_literals;
+    struct Case {
+        std::string line;
+        std::string error;
+    } cases[] = {
+        // These overflowed the stack inside the parser (the second under the sanitizers).
+        {nested(60000), "nested deeper than 16 levels"},
+        {nested(5000), "nested deeper than 16 levels"},
+        {nested(17), "nested deeper than 16 levels"},
+        // Within the limit it is parsed and refused for what it is.
+        {nested(15), R"("x" must be a number, not an array)"},
+        // Brackets inside a string are text, not nesting.
+        {R"({"cmd":"find","image":")" + std::string(100, '[') + "\"}", ""},
+        // Took seconds to refuse: each key was looked up in all the ones before it.
+        {keys(95000), "line too long"},
+        {keys(10000), "an object of more than 32 members"},
+        // The parser used to stop at the NUL and accept the command before it.
+        {"{\"cmd\":\"tap\",\"x\":1,\"y\":1}\0,\"z\":5}"s, "NUL byte (at byte 25)"},
+        {"{\"cmd\":\"sc\0ene\"}"s, "NUL byte (at byte 10)"},
+    };
+    for (const Case& c : cases) {
+        auto started = std::chrono::steady_clock::now();
+        std::vector<std::string> lines = send(c.line);
+        auto took = std::chrono::steady_clock::now() - started;
+        std::string shown = c.line.substr(0, 60);
+        ASSERT_EQ(lines.size(), 1u) << shown;
+        Json r = Json::parse(lines[0]);
+        if (c.error.empty()) {
+            EXPECT_EQ(r["ok"], true) << shown << ": " << lines[0];
+        } else {
+            EXPECT_EQ(r["ok"], false) << shown;
+            EXPECT_NE(r.value("error", "").find(c.error), std::string::npos)
+                << shown << "\n  got: " << r.value("error", "");
+        }
+        EXPECT_LT(std::chrono::duration<double>(took).count(), 1.0) << shown;
+    }
+    EXPECT_TRUE(bench->log.empty());
+    EXPECT_EQ(send(R"({"cmd":"time"})"), std::vector<std::string>{R"({"ok":true,"t":0})"});
 }
 
 TEST_F(ProtocolTest, BlankLinesGetNoReply) {

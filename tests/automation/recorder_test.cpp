@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <deque>
 #include <filesystem>
@@ -104,6 +106,75 @@ TEST(Recorder, UnevenFramesAddUpWithoutDrift) {
     for (const std::string& l : linesOf(script))
         EXPECT_EQ(session.handle(l).back(), "{\"ok\":true}");
     EXPECT_EQ(d.frames(), 300000u);
+}
+
+std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(Recorder, AnOpenedFileGetsEachLineAsItIsRecorded) {
+    namespace fs = std::filesystem;
+    fs::path file = fs::temp_directory_path() / ("tandrimo_stream_" + std::to_string(::getpid()));
+    fs::remove(file);
+    std::string error;
+    {
+        ScriptRecorder rec;
+        ASSERT_TRUE(rec.open(file, false, &error)) << error;
+        rec.frame(0.5);
+        rec.touch(TouchPhase::Began, {10, 20});
+        // On disk before the session ends: a crash or a kill now loses nothing.
+        EXPECT_EQ(fileText(file),
+                  "{\"cmd\":\"wait\",\"s\":0.5}\n"
+                  "{\"cmd\":\"touch\",\"phase\":\"began\",\"x\":10,\"y\":20}\n");
+        rec.frame(0.25);
+        ASSERT_TRUE(rec.finish(&error)) << error;
+    }
+    EXPECT_EQ(linesOf(fileText(file)).back(), "{\"cmd\":\"wait\",\"s\":0.25}");
+    fs::remove(file);
+}
+
+TEST(Recorder, OpeningRefusesAtOnceWhatCannotTakeTheScript) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("tandrimo_rec_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "kept.jsonl") << "an earlier session\n";
+    struct Case {
+        fs::path file;
+        bool replace;
+        const char* says;
+    } cases[] = {
+        {dir, false, "it is a folder"},
+        {dir, true, "it is a folder"},
+        {dir / "missing" / "x.jsonl", false, "No such file"},
+        {dir / "kept.jsonl" / "x.jsonl", false, "Not a directory"},
+        {dir / "kept.jsonl", false, "exists already (--force replaces it)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        ScriptRecorder rec;
+        std::string error;
+        EXPECT_FALSE(rec.open(c.file, c.replace, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    EXPECT_EQ(fileText(dir / "kept.jsonl"), "an earlier session\n");
+
+    // Replacing is asked for; a device that takes nothing fails the writes, and finish says so.
+    ScriptRecorder replacing;
+    std::string error;
+    ASSERT_TRUE(replacing.open(dir / "kept.jsonl", true, &error)) << error;
+    replacing.back();
+    EXPECT_TRUE(replacing.finish(&error)) << error;
+    EXPECT_EQ(fileText(dir / "kept.jsonl"), "{\"cmd\":\"back\"}\n");
+
+    ScriptRecorder full;
+    ASSERT_TRUE(full.open("/dev/full", true, &error)) << error;
+    full.back();
+    EXPECT_FALSE(full.finish(&error));
+    EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+    fs::remove_all(dir);
 }
 
 TEST(Recorder, SavesTheScriptAndSaysWhenItCannot) {

@@ -3,12 +3,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
+#include <zip.h>
 
 #include <nlohmann/json.hpp>
 
 #include "automation/protocol.h"
+#include "engine/resources/assets.h"
 #include "engine/resources/bitmap_font.h"
 #include "engine/resources/image.h"
 #include "engine/resources/particle_config.h"
@@ -106,6 +112,56 @@ void pngHeader(const uint8_t* data, std::size_t size) {
         broken("png_size", "size out of range");
 }
 
+void archive(const uint8_t* data, std::size_t size) {
+    // The reader takes a file, as a host hands it one: each input is written to the same one.
+    struct TempFile {
+        std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("tandrimo-fuzz-" + std::to_string(getpid()) + ".zip");
+        ~TempFile() {
+            std::error_code ec;
+            std::filesystem::remove(path, ec);
+        }
+    };
+    static const TempFile temp;
+    const std::filesystem::path& file = temp.path;
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::string error;
+    auto source = assets::Source::archive(file, std::nullopt, &error);
+    if (!source) {
+        if (error.empty()) broken("archive", "refused without a reason");
+        return;
+    }
+    // The names to ask for: every member's, as stored and below "assets/", and a few that climb.
+    std::vector<std::string> names = {"", "..", "../x", "/x", "assets"};
+    int code = 0;
+    if (zip_t* zip = zip_open(file.c_str(), ZIP_RDONLY, &code)) {
+        zip_int64_t count = std::min<zip_int64_t>(zip_get_num_entries(zip, 0), 64);
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (const char* name =
+                    zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) {
+                names.emplace_back(name);
+                if (names.back().starts_with("assets/")) names.push_back(names.back().substr(7));
+            }
+        zip_discard(zip);
+    }
+    constexpr std::size_t kCap = 1 << 20, kStart = 16;
+    for (const std::string& name : names) {
+        assets::Status found = source->find(name);
+        assets::ReadResult whole = source->read(name, kCap);
+        assets::ReadResult start = source->read(name, kStart, /*whole=*/false);
+        if (whole.ok() && whole.bytes.size() > kCap)
+            broken("archive", "read past the cap: " + name);
+        if (start.ok() && start.bytes.size() > kStart) broken("archive", "start too long: " + name);
+        if (found != assets::Status::Ok && (whole.ok() || start.ok()))
+            broken("archive", "read a member it does not have: " + name);
+        if ((!whole.ok() && whole.why.empty()) || (!start.ok() && start.why.empty()))
+            broken("archive", "refused without a reason: " + name);
+        if (whole.ok() && start.ok() && whole.bytes.compare(0, kStart, start.bytes) != 0)
+            broken("archive", "two reads disagree: " + name);
+    }
+}
+
 void manifest(const uint8_t* data, std::size_t size) {
     std::vector<std::string> errors;
     auto m = tools::parseManifest(text(data, size), &errors);
@@ -151,7 +207,10 @@ void session(const uint8_t* data, std::size_t size) {
         ++lines;
         // Two commands are left out: a screenshot would write wherever the input says (that
         // is the command's job), and a long wait only burns the fuzzer's time.
-        Json command = Json::parse(line, nullptr, false);
+        // Only lines the session would parse are looked into: the others could take the
+        // parser off the stack here, before the session is ever asked.
+        Json command;
+        if (!headless::Session::refusal(line)) command = Json::parse(line, nullptr, false);
         if (command.is_object() && command.contains("cmd")) {
             const Json& cmd = command["cmd"];
             if (cmd == "screenshot") continue;

@@ -21,6 +21,7 @@ void spriteSheet(const uint8_t* data, std::size_t size);     // parseSpriteSheet
 void particleConfig(const uint8_t* data, std::size_t size);  // parseParticleConfig + emitter
 void bitmapFont(const uint8_t* data, std::size_t size);      // parseBitmapFont + layoutText
 void pngHeader(const uint8_t* data, std::size_t size);       // pngSize
+void archive(const uint8_t* data, std::size_t size);         // assets::Source::archive + reads
 void manifest(const uint8_t* data, std::size_t size);        // parseManifest
 void session(const uint8_t* data, std::size_t size);         // `tandrimo run`, line by line
 
@@ -28,6 +29,7 @@ inline constexpr Entry kEntries[] = {
     {"sprite_sheet", spriteSheet}, {"particle_config", particleConfig},
     {"bitmap_font", bitmapFont},   {"png_size", pngHeader},
     {"manifest", manifest},        {"session", session},
+    {"archive", archive},
 };
 
 }  // namespace tdm::fuzz

@@ -152,6 +152,21 @@ TEST_F(DesktopPlayerTest, BadOptionsAreRefusedBeforeAnyWindowOpens) {
              return o;
          }(),
          "cannot record to"},
+        {"recording into a folder",
+         [this] {
+             PlayerOptions o = options(640, 960, 1);
+             o.record = dir_;
+             return o;
+         }(),
+         "it is a folder"},
+        {"recording over an earlier session",
+         [this] {
+             PlayerOptions o = options(640, 960, 1);
+             o.record = dir_ / "earlier.jsonl";
+             std::ofstream(o.record) << "kept\n";
+             return o;
+         }(),
+         "--force"},
         {"screenshot into a missing folder",
          [this] {
              PlayerOptions o = options(640, 960, 1);

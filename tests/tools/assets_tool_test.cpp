@@ -13,12 +13,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/resources/assets.h"
 #include "engine/resources/bitmap_font.h"
 #include "engine/resources/image.h"
 #include "engine/resources/particle_config.h"
 #include "engine/resources/sprite_frames.h"
+#include "tests/engine/resources/zip_fixture.h"
 #include "tools/canvas.h"
 #include "tools/manifest.h"
 
@@ -438,6 +441,89 @@ TEST(EmbeddedManifest, IsAValidManifest) {
     std::vector<std::string> errors;
     EXPECT_TRUE(parseManifest(embeddedManifest(), &errors))
         << (errors.empty() ? "" : errors.front());
+}
+
+}  // namespace
+}  // namespace tdm::tools
+
+namespace tdm::tools {
+namespace {
+
+TEST_F(AssetsTool, AnArchiveMadeAsAnAppPackagePassesItsOwnCheck) {
+    std::ostringstream out, err;
+    ASSERT_EQ(assetsMakeZip(kSample, pack("pack.zip"), out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("files in " + pack("pack.zip").string()), std::string::npos);
+    // Nothing is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_), fs::directory_iterator()), 1);
+
+    auto source = assets::Source::archive(pack("pack.zip"), std::string(""));
+    ASSERT_TRUE(source);
+    EXPECT_EQ(source->find("assets/main/bg.png"), assets::Status::Ok);
+
+    Result checked = check(kSample, pack("pack.zip"));
+    EXPECT_EQ(checked.code, 0) << checked.out << checked.err;
+    EXPECT_EQ(checked.out, "checked 10 assets: 0 missing, 0 malformed, 0 notes\n");
+}
+
+TEST_F(AssetsTool, CheckOfAHostileArchiveReportsItsMembers) {
+    ASSERT_EQ(make(kSample, pack()).code, 0);
+    std::vector<testing::ZipMember> members;
+    for (const auto& entry : fs::recursive_directory_iterator(pack()))
+        if (entry.is_regular_file() && entry.path().filename() != "bg.png")
+            members.push_back({"assets/" + entry.path().lexically_relative(pack()).generic_string(),
+                               readAll(entry.path())});
+    members.push_back({"assets/../../bg.png", "evil"});
+    members.push_back({"assets/main/bg.png", "/etc/passwd", true, false, /*link=*/true});
+    testing::writeZip(pack("hostile.zip"), members);
+
+    Result checked = check(kSample, pack("hostile.zip"));
+    EXPECT_EQ(checked.code, 1);
+    EXPECT_NE(checked.out.find("malformed: " + pack("hostile.zip").string() +
+                               ": member 'assets/../../bg.png' leaves the archive; ignored\n"),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find("malformed: main/bg.png: not a file\n"), std::string::npos)
+        << checked.out;
+
+    for (const char* junk : {"not an archive", ""}) {
+        writeAll(pack("junk.zip"), junk);
+        Result r = check(kSample, pack("junk.zip"));
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("cannot read the asset archive"), std::string::npos) << r.err;
+    }
+}
+
+// Each of these aborted the audit or had it read outside the pack.
+TEST_F(AssetsTool, CheckReportsHostileFilesAndGoesOn) {
+    ASSERT_EQ(make(kSample, pack()).code, 0);
+    fs::copy(pack() / "tips", root_ / "tips-copy", fs::copy_options::recursive);
+    auto replaceWithLink = [&](const char* path, const fs::path& target) {
+        fs::remove_all(pack() / path);
+        fs::create_symlink(target, pack() / path);
+    };
+    replaceWithLink("main/bg.png", "/etc/passwd");
+    replaceWithLink("fonts/score.fnt", "/proc/self/mem");
+    replaceWithLink("tips", root_ / "tips-copy");  // a folder linked out of the pack
+    fs::remove(pack() / "sounds/click.mp3");
+    ASSERT_EQ(::mkfifo((pack() / "sounds/click.mp3").c_str(), 0600), 0);
+    fs::resize_file(pack() / "sounds/pop.wav", std::uintmax_t{8} << 30);
+
+    Result checked = check(kSample, pack());
+    EXPECT_EQ(checked.code, 1);
+    for (const char* line : {
+             "malformed: main/bg.png: links outside the pack; not opened\n",
+             "malformed: fonts/score.fnt: links outside the pack; not opened\n",
+             "malformed: tips/tip.png: links outside the pack; not opened\n",
+             "malformed: sounds/click.mp3: not a file\n",
+             "malformed: sounds/pop.wav: larger than the 64 MB it may be\n",
+             "checked 10 assets: 0 missing, 5 malformed, 0 notes\n",
+         })
+        EXPECT_NE(checked.out.find(line), std::string::npos) << line << checked.out;
+
+    // A read error (here from a process's own memory) is one more malformed file.
+    Result proc = check("sound\tmem\n", "/proc/self");
+    EXPECT_EQ(proc.code, 1);
+    EXPECT_NE(proc.out.find("malformed: mem: read error: "), std::string::npos) << proc.out;
 }
 
 }  // namespace

@@ -277,3 +277,28 @@ TEST(EngineDirector, ATouchBelongsToTheSceneItBeganIn) {
     d.touch(TouchPhase::Ended, {30, 30});
     EXPECT_EQ(second->log, (std::vector<std::string>{"began 1@30,30", "ended 1@30,30"}));
 }
+
+TEST(EngineDirector, FingersPastTheCapAreDroppedWithOneWarning) {
+    Driver d;
+    auto layer = make<Recorder>("L");
+    d.bootScene(sceneWith(layer));
+    d.events().take();
+    // A host that never lifts its fingers: one at a time, then a crowd in one event.
+    for (int id = 0; id < 100; ++id) d.touch(TouchPhase::Began, {float(id), 10}, id);
+    std::vector<TouchInput> crowd;
+    for (int id = 100; id < 100000; ++id) crowd.push_back({id, {5, 5}});
+    d.touches(TouchPhase::Began, crowd);
+    EXPECT_EQ(Director::instance().activeTouches().size(), Director::kMaxTouches);
+    int warnings = 0;
+    for (const auto& e : d.events().take()) warnings += e.kind == headless::Event::Kind::Warning;
+    EXPECT_EQ(warnings, 1);
+
+    // The tracked fingers still work, a dropped one is nobody's, and a lifted one frees a slot.
+    layer->log.clear();
+    d.touch(TouchPhase::Moved, {7, 7}, 500);
+    d.touch(TouchPhase::Moved, {1, 20}, 1);
+    d.touch(TouchPhase::Ended, {1, 20}, 1);
+    EXPECT_EQ(layer->log, (std::vector<std::string>{"moved 1@1,20", "ended 1@1,20"}));
+    d.touch(TouchPhase::Began, {9, 9}, 600);
+    EXPECT_EQ(Director::instance().activeTouches().back().id, 600);
+}

@@ -52,6 +52,9 @@ protected:
         return static_cast<int>(std::count(warnings.begin(), warnings.end(), std::string(text)));
     }
 
+    // Beside the root: for files the pack must not reach.
+    const std::filesystem::path& base() const { return base_; }
+
     std::vector<std::string> warnings;
 
 private:

@@ -28,8 +28,8 @@ TEST_F(AssetsTest, ResolvesOnlyFilesInsideTheRoot) {
     for (const Case& c : cases) {
         warnings.clear();
         log::resetOnce();
-        auto file = assets::resolve(c.path);
-        EXPECT_EQ(file.has_value(), c.found) << c.path;
+        bool file = assets::exists(c.path);
+        EXPECT_EQ(file, c.found) << c.path;
         EXPECT_EQ(warningCount(std::string("asset path outside the asset root: ") + c.path),
                   c.refused ? 1 : 0)
             << c.path;
@@ -39,12 +39,12 @@ TEST_F(AssetsTest, ResolvesOnlyFilesInsideTheRoot) {
 TEST_F(AssetsTest, RefusesAPathWithANulByte) {
     // The system call would stop at the NUL and open "..": a folder outside the root.
     std::string path("..\0/x.png", 9);
-    EXPECT_FALSE(assets::resolve(path));
+    EXPECT_FALSE(assets::exists(path));
     EXPECT_FALSE(assets::readFile(path));
 }
 
 TEST_F(AssetsTest, RefusedPathWarnsOnce) {
-    assets::resolve("../x.png");
+    assets::exists("../x.png");
     assets::readFile("../x.png");
     EXPECT_EQ(warnings, std::vector<std::string>{"asset path outside the asset root: ../x.png"});
 }
@@ -80,8 +80,8 @@ TEST_F(AssetsTest, SiblingPathStaysBesideTheAsset) {
 
     // Names that would climb out are refused when they are looked up.
     write("z.png", "x", /*outside=*/true);
-    EXPECT_FALSE(assets::resolve(assets::siblingPath("x.plist", "../z.png")));
-    EXPECT_FALSE(assets::resolve(assets::siblingPath("a/x.plist", "/etc/hostname")));
+    EXPECT_FALSE(assets::exists(assets::siblingPath("x.plist", "../z.png")));
+    EXPECT_FALSE(assets::exists(assets::siblingPath("a/x.plist", "/etc/hostname")));
 }
 
 }  // namespace
