@@ -151,21 +151,23 @@ JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
     tdm::jni::setJavaVM(nullptr, 0);
 }
 
-JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAssetRoot(
-    JNIEnv* env, jclass, jstring folder) {
-    auto path = tdm::jni::fromJavaString(env, folder);
+JNIEXPORT void JNICALL
+Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAssetRoot(JNIEnv* env, jclass, jstring root) {
+    auto path = tdm::jni::fromJavaString(env, root);
     RendererCall call("nativeSetAssetRoot");
     if (!call.allowed()) return;
     // A NUL would cut the path short at the system call: another folder than the one named.
     if (!path || path->find('\0') != std::string::npos) {
-        tdm::log::warn("asset root refused: no folder given, or not a valid path");
+        tdm::log::warn("asset root refused: no path given, or not a valid one");
         return;
     }
+    // The app's package (".../base.apk", a regular file) is read in place as a zip archive,
+    // the pack in its assets/ folder; a folder is read as loose files.
+    if (!tdm::assets::setRoot(*path)) return;  // a damaged archive: it said why
     std::error_code ec;
-    if (!std::filesystem::is_directory(*path, ec))
-        tdm::log::warn("asset root is not a folder: " + *path);
-    // Kept even so: every missing file is then reported by the engine as it is asked for.
-    tdm::assets::setRoot(*path);
+    if (!std::filesystem::is_regular_file(*path, ec) && !std::filesystem::is_directory(*path, ec))
+        // Kept even so: every missing file is then reported by the engine as it is asked for.
+        tdm::log::warn("asset root is neither a folder nor an app package: " + *path);
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JNIEnv*, jclass,

@@ -3,7 +3,7 @@
 //
 //   package com.quinfell.tandrimo;
 //   public final class TandrimoRenderer {
-//       static native void nativeSetAssetRoot(String folder);
+//       static native void nativeSetAssetRoot(String packageOrFolder);
 //       static native void nativeInit(int width, int height);
 //       static native void nativeRender();
 //       static native void nativeTouchesBegin(int[] ids, float[] xs, float[] ys);
@@ -43,11 +43,14 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void* reserved);
 
-// The folder every asset path is relative to (the unpacked art of the host package). Call it
-// before the first nativeInit; until then paths are relative to the working directory. A
-// null folder, or one that cannot be turned into a path, is refused with a warning.
-JNIEXPORT void JNICALL
-Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAssetRoot(JNIEnv* env, jclass, jstring folder);
+// Where the art is: the app's package itself (".../base.apk", any regular file: a zip archive
+// whose assets/ folder holds the pack, read in place), or a folder of loose files. Call it
+// before the first nativeInit; until then paths are relative to the working directory. A null
+// path, or one that cannot be turned into a path, is refused with a warning; a damaged
+// archive warns and leaves every asset missing (the game plays on without its art).
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAssetRoot(JNIEnv* env,
+                                                                                      jclass,
+                                                                                      jstring root);
 
 // The renderer has a new drawing surface of width x height pixels. The first call of the
 // process starts the game (title scene); later calls keep the running scene, take the new

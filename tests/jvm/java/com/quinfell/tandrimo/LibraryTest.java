@@ -3,9 +3,13 @@ package com.quinfell.tandrimo;
 import java.awt.image.BufferedImage;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.Arrays;
 import java.util.List;
+import java.util.stream.Stream;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipOutputStream;
 import javax.imageio.ImageIO;
 
 /**
@@ -146,6 +150,22 @@ public final class LibraryTest {
     }
 
     static void firstSurface(String assets) {
+        section("a damaged app package");
+        try {
+            Path broken = Files.createTempFile("tandrimo-broken", ".apk");
+            broken.toFile().deleteOnExit();
+            Files.write(broken, "PK\u0003\u0004 cut short".getBytes(StandardCharsets.UTF_8));
+            int before = TandrimoDiagnostics.warnings().length;
+            check(runs("a damaged package", () -> TandrimoRenderer.nativeSetAssetRoot(
+                           broken.toString())),
+                  "is taken without a Java exception");
+            check(TandrimoDiagnostics.warnings().length > before,
+                  "and said to be unusable: "
+                      + Arrays.toString(TandrimoDiagnostics.warnings()));
+        } catch (IOException e) {
+            check(false, "the damaged package can be made: " + e);
+        }
+
         section("the first surface");
         TandrimoDiagnostics.watchNotification("event_come_to_foreground");
         TandrimoRenderer.nativeSetAssetRoot(assets);
@@ -498,10 +518,17 @@ public final class LibraryTest {
             }
             System.out.println("   on " + GlHarness.description());
         }
-        TandrimoRenderer.nativeSetAssetRoot(assets);
+        // The art as a phone has it: inside the app's package, under assets/.
+        Path apk = appPackage(Path.of(assets));
+        if (apk == null) return;
+        TandrimoDiagnostics.recordWarnings();
+        TandrimoRenderer.nativeSetAssetRoot(apk.toString());
         init(PICTURE_WIDTH, PICTURE_HEIGHT);
         for (int i = 0; i < 60; ++i) frame();
         expectScene("MainScene");
+        check(TandrimoDiagnostics.warnings().length == 0,
+              "the title finds all its art in the package, warnings: "
+                  + Arrays.toString(TandrimoDiagnostics.warnings()));
         byte[] title = drawing ? GlHarness.pixels() : null;
         if (drawing) expectPicture(title, pictures.resolve("title.png"), "the title");
 
@@ -532,6 +559,37 @@ public final class LibraryTest {
 
         if (sound != null) listen(sound);
         if (drawing) GlHarness.close();
+        check(TandrimoDiagnostics.warnings().length == 0,
+              "nothing was missing on the way, warnings: "
+                  + Arrays.toString(TandrimoDiagnostics.warnings()));
+    }
+
+    /**
+     * A zip laid out as an app package: the pack under assets/, beside what an app package
+     * also holds (the game must read only its assets/ folder).
+     */
+    static Path appPackage(Path pack) {
+        try {
+            Path apk = Files.createTempFile("tandrimo-base", ".apk");
+            apk.toFile().deleteOnExit();
+            try (ZipOutputStream zip = new ZipOutputStream(Files.newOutputStream(apk));
+                 Stream<Path> files = Files.walk(pack)) {
+                zip.putNextEntry(new ZipEntry("AndroidManifest.xml"));
+                zip.write("<manifest/>".getBytes(StandardCharsets.UTF_8));
+                zip.putNextEntry(new ZipEntry("classes.dex"));
+                zip.write(new byte[64]);
+                for (Path file : (Iterable<Path>) files.filter(Files::isRegularFile)::iterator) {
+                    String name = pack.relativize(file).toString().replace('\\', '/');
+                    if (name.startsWith(".")) continue;  // the build's stamp
+                    zip.putNextEntry(new ZipEntry("assets/" + name));
+                    Files.copy(file, zip);
+                }
+            }
+            return apk;
+        } catch (IOException e) {
+            check(false, "the app package can be made: " + e);
+            return null;
+        }
     }
 
     // --- listening to it --------------------------------------------------------------------
@@ -581,7 +639,7 @@ public final class LibraryTest {
 
     static byte[] readAll(Path file) {
         try {
-            return java.nio.file.Files.readAllBytes(file);
+            return Files.readAllBytes(file);
         } catch (IOException e) {
             return new byte[0];
         }
