@@ -4,7 +4,8 @@
 TANDRIMO_PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev \
 libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev \
 libbenchmark-dev openjdk-17-jdk-headless xvfb xauth clang libclang-rt-14-dev libsfml-dev \
-libopenal-dev libmpg123-dev libzip-dev"
+libopenal-dev libmpg123-dev libzip-dev libstb-dev libegl-dev libgles-dev libegl-mesa0 \
+libgl1-mesa-dri"
 
 tandrimo_missing_packages() {
     local missing=""

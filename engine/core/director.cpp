@@ -98,6 +98,7 @@ void Director::mainLoop(float dt) {
 
 const DrawList& Director::buildDrawList() {
     drawList_.clear();
+    drawList_.scene = sceneSerial_;
     Affine identity;
     if (transition_.in) {
         // First half: the old scene darkens; second half: the new one brightens.

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/shell/startup.h"
 #include "platform/desktop/desktop_host.h"
 #include "platform/desktop/input.h"
+#include "platform/desktop/window_drawing.h"
 #include "platform/openal/mpg123/mp3_decoder.h"
 #include "platform/openal/openal_audio.h"
 #include "platform/sdl/screenshot.h"
@@ -35,10 +37,10 @@ struct Sizes {
     Size window, pixels;
 };
 
-Sizes sizesOf(SDL_Window* window, SDL_Renderer* renderer) {
+Sizes sizesOf(SDL_Window* window, WindowDrawing& drawing) {
     int ww = 0, wh = 0, pw = 0, ph = 0;
     SDL_GetWindowSize(window, &ww, &wh);
-    if (SDL_GetRendererOutputSize(renderer, &pw, &ph) != 0) pw = ww, ph = wh;
+    if (!drawing.pixelSize(pw, ph)) pw = ww, ph = wh;
     return {Size(static_cast<float>(ww), static_cast<float>(wh)),
             Size(static_cast<float>(pw), static_cast<float>(ph))};
 }
@@ -52,8 +54,7 @@ bool folderExists(const std::filesystem::path& file) {
 // Everything SDL gave us, handed back in the right order however the loop ends.
 struct Window {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<sdl::SdlRenderer> backend;
+    std::unique_ptr<WindowDrawing> drawing;
     std::unique_ptr<openal::OpenALAudio> audio;
     SdlDesktopServices services;
     std::unique_ptr<DesktopHost> host;
@@ -67,8 +68,7 @@ struct Window {
         setAudioEngine(nullptr);
         setHostBridge(nullptr);
         audio.reset();
-        backend.reset();
-        if (renderer) SDL_DestroyRenderer(renderer);
+        drawing.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -85,22 +85,10 @@ bool onRealDisplay() {
     return asked && std::string_view(asked).find(driver) != std::string_view::npos;
 }
 
-bool saveWindowPixels(SDL_Renderer* renderer, const std::filesystem::path& file,
+bool saveWindowPixels(WindowDrawing& drawing, const std::filesystem::path& file,
                       std::string* error) {
     sdl::RgbaImage image;
-    if (SDL_GetRendererOutputSize(renderer, &image.width, &image.height) != 0) {
-        *error = SDL_GetError();
-        return false;
-    }
-    image.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                             image.width * 4) != 0) {
-        *error = std::string("cannot read the window's pixels: ") + SDL_GetError();
-        return false;
-    }
-    // What is on screen is opaque, whatever the read-back says about alpha.
-    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
-    return sdl::writePng(image, file, error);
+    return drawing.readPixels(image, error) && sdl::writePng(image, file, error);
 }
 
 }  // namespace
@@ -160,29 +148,29 @@ int runPlayer(const PlayerOptions& o, std::ostream& err) {
                "`xvfb-run tandrimo play`\n";
         return 1;
     }
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | WindowDrawing::prepareWindow();
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     w.window = SDL_CreateWindow("Tandrimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                 o.height, flags);
+    // A video driver without GL (the tests' dummy one) refuses such a window: then a plain
+    // one, drawn by SDL's renderer.
+    if (!w.window)
+        w.window = SDL_CreateWindow("Tandrimo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    o.width, o.height, flags & ~Uint32{SDL_WINDOW_OPENGL});
     if (!w.window) {
         err << "tandrimo play needs a display and could not open a window (" << SDL_GetError()
             << "); run it under a desktop session or `xvfb-run tandrimo play`\n";
         return 1;
     }
-    w.renderer =
-        SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!w.renderer) {
-        err << "tandrimo play: cannot draw in the window (" << SDL_GetError() << ")\n";
+    w.drawing = std::make_unique<WindowDrawing>();
+    std::string noDrawing;
+    if (!w.drawing->open(w.window, err, &noDrawing)) {
+        err << "tandrimo play: cannot draw in the window (" << noDrawing << ")\n";
         return 1;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(w.renderer, &info) == 0)
-        log::debug(std::string("drawing with SDL's ") + info.name + " renderer on the " +
-                   SDL_GetCurrentVideoDriver() + " video driver");
-    w.backend = std::make_unique<sdl::SdlRenderer>(w.renderer);
+    std::cout << "renderer: " << w.drawing->name() << std::endl;
     Director& director = Director::instance();
-    director.setRenderer(w.backend.get());
+    director.setRenderer(w.drawing->backend());
     if (!o.mute) {
         w.audio = std::make_unique<openal::OpenALAudio>(std::make_unique<openal::NativeDecoder>());
         setAudioEngine(w.audio.get());
@@ -192,7 +180,7 @@ int runPlayer(const PlayerOptions& o, std::ostream& err) {
     setHostBridge(w.host.get());
 
     InputMapper input;
-    Sizes sizes = sizesOf(w.window, w.renderer);
+    Sizes sizes = sizesOf(w.window, *w.drawing);
     input.setSizes(sizes.window, sizes.pixels);
 
     // Started exactly as the other hosts start it: the renderer initialisation with the size of
@@ -242,7 +230,7 @@ int runPlayer(const PlayerOptions& o, std::ostream& err) {
                     lastFrame = nextFrame = now();
                     break;
                 case InputAction::Kind::Resized:
-                    sizes = sizesOf(w.window, w.renderer);
+                    sizes = sizesOf(w.window, *w.drawing);
                     input.setSizes(sizes.window, sizes.pixels);
                     director.setFrameSize(sizes.pixels);
                     break;
@@ -270,12 +258,12 @@ int runPlayer(const PlayerOptions& o, std::ostream& err) {
         if (fixedFrames && frames >= frameLimit) {
             running = false;
             std::string error;
-            if (!o.screenshot.empty() && !saveWindowPixels(w.renderer, o.screenshot, &error)) {
+            if (!o.screenshot.empty() && !saveWindowPixels(*w.drawing, o.screenshot, &error)) {
                 err << "tandrimo play: " << error << "\n";
                 exitCode = 1;
             }
         }
-        SDL_RenderPresent(w.renderer);
+        w.drawing->present();
 
         // Sixty frames a second, also where vsync is missing or runs faster.
         if (fixedFrames) continue;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/core/director.h"
 #include "engine/core/log.h"
@@ -37,6 +38,14 @@ void SdlRenderer::reloadTextures() {
     for (Texture& t : textures_)
         if (t.handle) SDL_DestroyTexture(t.handle);
     textures_.clear();
+    lifetime_.forget();
+}
+
+void SdlRenderer::release(TextureId id) {
+    if (id >= textures_.size()) return;
+    Texture& t = textures_[id];
+    if (t.handle) SDL_DestroyTexture(t.handle);
+    t = Texture();
 }
 
 size_t SdlRenderer::loadedTextureCount() const {
@@ -82,44 +91,25 @@ const SdlRenderer::Texture& SdlRenderer::texture(TextureId id) {
     return t;
 }
 
-// White, fully opaque in the middle and fading to nothing at the rim; tinted per particle.
 void SdlRenderer::makeParticleDot(Texture& t) {
     const int size = static_cast<int>(kParticleDotSize);
-    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+    std::vector<uint8_t> rgba = particleDotPixels();
+    SDL_Surface* dot = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), size, size, 32, size * 4,
+                                                          SDL_PIXELFORMAT_RGBA32);
     if (!dot) return;
-    auto* pixels = static_cast<uint32_t*>(dot->pixels);
-    const float r = kParticleDotSize / 2;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            float d =
-                std::hypot(static_cast<float>(x) + 0.5f - r, static_cast<float>(y) + 0.5f - r) / r;
-            float a = std::clamp(1 - d, 0.0f, 1.0f);
-            auto alpha = static_cast<Uint8>(std::lround(255 * a * a * (3 - 2 * a)));
-            pixels[y * (dot->pitch / 4) + x] = SDL_MapRGBA(dot->format, 255, 255, 255, alpha);
-        }
     t.handle = SDL_CreateTextureFromSurface(target_, dot);
     t.width = t.height = kParticleDotSize;
     SDL_FreeSurface(dot);
     if (t.handle) SDL_SetTextureScaleMode(t.handle, SDL_ScaleModeLinear);
 }
 
-// Design points (origin bottom-left) to a pixel rectangle of the target (origin top-left).
-// False when nothing of it is on the target: the quads it cuts draw nothing at all.
 bool SdlRenderer::clipToPixels(const Rect& design, int out[4]) const {
-    auto px = [&](float x) {
-        return std::clamp(static_cast<int>(std::lround(x * scaleX_)), 0, outWidth_);
-    };
-    auto py = [&](float y) {
-        return std::clamp(static_cast<int>(std::lround((kDesignHeight - y) * scaleY_)), 0,
-                          outHeight_);
-    };
-    int x0 = px(design.minX()), x1 = px(design.maxX());
-    int y0 = py(design.maxY()), y1 = py(design.minY());
-    out[0] = x0;
-    out[1] = y0;
-    out[2] = x1 - x0;
-    out[3] = y1 - y0;
-    return out[2] > 0 && out[3] > 0;
+    PixelRect r = tdm::clipToPixels(design, outWidth_, outHeight_);
+    out[0] = r.x;
+    out[1] = r.y;
+    out[2] = r.width;
+    out[3] = r.height;
+    return !r.empty();
 }
 
 void SdlRenderer::flush(TextureId textureId, BlendMode blend, uint16_t clip, const DrawList& list) {
@@ -149,6 +139,8 @@ void SdlRenderer::render(const DrawList& list) {
     scaleX_ = static_cast<float>(outWidth_) / kDesignWidth;
     scaleY_ = static_cast<float>(outHeight_) / kDesignHeight;
 
+    lifetime_.startFrame(list.scene, [this](TextureId id) { release(id); });
+
     SDL_RenderSetClipRect(target_, nullptr);
     SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
@@ -157,18 +149,15 @@ void SdlRenderer::render(const DrawList& list) {
     TextureId batchTexture = 0;
     BlendMode batchBlend = BlendMode::Alpha;
     uint16_t batchClip = 0;
-    int unused[4];
     for (const DrawQuad& q : list.quads) {
         // A faded-out sprite shows nothing, and SDL's software path would still blend it pixel
         // by pixel.
-        if (q.color.a == 0) continue;
-        if (q.clip != 0 &&
-            (q.clip >= list.clips.size() || !clipToPixels(list.clips[q.clip], unused)))
-            continue;
+        if (!quadShows(list, q, outWidth_, outHeight_)) continue;
         float texW = 1, texH = 1;
         if (q.texture != 0) {
             const Texture& t = texture(q.texture);
             if (!t.handle) continue;
+            lifetime_.used(q.texture);
             texW = t.width;
             texH = t.height;
         }
@@ -180,14 +169,15 @@ void SdlRenderer::render(const DrawList& list) {
         }
         SDL_Color color{q.color.r, q.color.g, q.color.b, q.color.a};
         SDL_Vertex corners[4];
+        // Corners on whole pixels: SDL's software renderer would otherwise cut the fractions
+        // off (dropping the last row of a stretched sprite), and a GPU would smear texels of a
+        // sprite standing on a half pixel. So the window and the screenshots show the same
+        // crisp pixels.
+        float px[4], py[4];
+        cornersOnSurface(q, outWidth_, outHeight_, px, py);
         for (int i = 0; i < 4; ++i) {
             const Vertex& v = q.v[i];
-            // Corners on whole pixels: SDL's software renderer would otherwise cut the fractions
-            // off (dropping the last row of a stretched sprite), and a GPU would smear texels
-            // of a sprite standing on a half pixel. So the window and the screenshots show the
-            // same crisp pixels.
-            corners[i].position = {std::round(v.x * scaleX_),
-                                   std::round((kDesignHeight - v.y) * scaleY_)};
+            corners[i].position = {px[i], py[i]};
             corners[i].color = color;
             corners[i].tex_coord = {q.texture ? v.u / texW : 0, q.texture ? v.v / texH : 0};
         }

@@ -27,7 +27,8 @@ public:
     // Clears to black and draws the whole frame, stretching the 640 x 960 design space to the
     // target's full output size (exact fit). Does not present.
     void render(const DrawList& list) override;
-    // Drops every texture; each is loaded again the next time a quad needs it.
+    // Drops every texture; each is loaded again the next time a quad needs it. Textures the
+    // last scene never drew go by themselves when the next scene starts.
     void reloadTextures() override;
 
     SDL_Renderer* target() const { return target_; }
@@ -44,6 +45,7 @@ private:
     };
     const Texture& texture(TextureId id);
     void makeParticleDot(Texture& t);
+    void release(TextureId id);
     void flush(TextureId texture, BlendMode blend, uint16_t clip, const DrawList& list);
     bool clipToPixels(const Rect& design, int out[4]) const;
 
@@ -51,6 +53,7 @@ private:
     bool smooth_;
     bool software_ = false;          // SDL's own software renderer, with its quirks
     std::vector<Texture> textures_;  // by TextureId
+    TextureLifetime lifetime_;
     // Reused from frame to frame so a steady frame does not allocate.
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
