@@ -13,6 +13,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/resources/assets.h"
 #include "game/shell/startup.h"
+#include "platform/gles2/gles2_renderer.h"
 #include "platform/jni/frame_pacer.h"
 #include "platform/jni/java_vm.h"
 #include "platform/jni/jni_host_bridge.h"
@@ -46,6 +47,24 @@ void installAudio() {
         delete phoneAudio;
         phoneAudio = nullptr;
     });
+}
+
+// The phone's renderer, drawing in the context the host's GL view makes current on the renderer
+// thread. Never destroyed: its destructor deletes GL names, which needs a context that is long
+// gone when the process ends.
+tdm::gles2::Gles2Renderer* phoneRenderer = nullptr;
+
+// Before the game sees the new surface: the first makes the renderer in the context current
+// now; a later one (a new context) has its size, and rendererInit() reloads the textures.
+void prepareRenderer(int width, int height) {
+    if (!phoneRenderer) {
+        phoneRenderer = new tdm::gles2::Gles2Renderer(width, height);
+        tdm::Director::instance().setRenderer(phoneRenderer);
+        tdm::log::debug("drawing with OpenGL ES 2.0: " +
+                        tdm::gles2::Gles2Renderer::describeContext());
+        return;
+    }
+    phoneRenderer->setSurfaceSize(width, height);
 }
 
 // Reused from event to event: touches arrive many times a second. One set per thread, as
@@ -176,6 +195,7 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JN
     RendererCall call("nativeInit", RendererCall::Kind::NewSurface);
     if (!call.allowed()) return;
     installAudio();
+    prepareRenderer(width, height);
     tandrimo::rendererInit(width, height);
     // The time the surface took to come is not game time.
     tdm::jni::framePacer().restart();
