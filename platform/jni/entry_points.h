@@ -29,6 +29,10 @@
 // the last frame (none at all on a 120 Hz display every other frame; at most five after a
 // stall, the rest of which is dropped), then one frame is drawn.
 //
+// The library draws through OpenGL ES 2.0 in the context the host made current on the renderer
+// thread, and plays music and effects through OpenAL; the art comes from the app's package (a
+// zip archive, read in place) or a folder.
+//
 // When the process exits while the renderer thread is inside a native, the exit waits for that
 // native to return, and no native runs after it: the director and the caches it would destroy
 // are never torn down under a running frame.
@@ -52,9 +56,12 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAsse
                                                                                       jclass,
                                                                                       jstring root);
 
-// The renderer has a new drawing surface of width x height pixels. The first call of the
-// process starts the game (title scene); later calls keep the running scene, take the new
-// surface size for touches and restore drawing resources.
+// The renderer has a new drawing surface of width x height pixels, its context current on the
+// calling thread (which becomes the renderer thread). The first call of the process opens the
+// audio, makes the GLES2 renderer in that context and starts the game (title scene); later
+// calls keep the running scene, take the new surface size for touches and drawing, forget the
+// old context's GL names (the pictures come back as they are drawn) and post
+// "event_come_to_foreground".
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JNIEnv* env, jclass,
                                                                               jint width,
                                                                               jint height);
