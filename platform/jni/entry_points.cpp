@@ -1,8 +1,10 @@
 #include "platform/jni/entry_points.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -49,6 +51,22 @@ void installAudio() {
     });
 }
 
+// What the exit handler last covered: a new scene (set up when it is asked for, started at the
+// end of a frame) may have brought new process-wide caches, whose exit handlers would
+// otherwise run before the library's own.
+uint64_t scenesStarted = 0;
+struct Guarded {
+    uint64_t scenes = 0;
+    bool pending = false;
+} guarded;
+
+void guardNewObjects() {
+    const Guarded now{scenesStarted, tdm::Director::instance().hasPendingScene()};
+    const bool newScene = now.scenes != guarded.scenes || (now.pending && !guarded.pending);
+    guarded = now;
+    if (newScene) tdm::jni::guardExitHandlers();
+}
+
 // The phone's renderer, drawing in the context the host's GL view makes current on the renderer
 // thread. Never destroyed: its destructor deletes GL names, which needs a context that is long
 // gone when the process ends.
@@ -60,6 +78,8 @@ void prepareRenderer(int width, int height) {
     if (!phoneRenderer) {
         phoneRenderer = new tdm::gles2::Gles2Renderer(width, height);
         tdm::Director::instance().setRenderer(phoneRenderer);
+        tdm::Director::instance().setSceneListener(
+            [](std::string_view, float) { ++scenesStarted; });
         tdm::log::debug("drawing with OpenGL ES 2.0: " +
                         tdm::gles2::Gles2Renderer::describeContext());
         return;
@@ -73,20 +93,14 @@ thread_local std::vector<jint> touchIds;
 thread_local std::vector<jfloat> touchXs, touchYs;
 thread_local std::vector<tdm::TouchInput> touchInputs;
 
-// Copies the event out of its Java arrays; false (with a warning) when the host got it wrong.
-// Done before the game is entered: reading Java arrays is a call into the VM, which may be
-// exiting and never give the thread back.
-bool readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
-    if (!ids || !xs || !ys) {
-        tdm::log::warnOnce("jni touches null", "touch event without ids or positions: dropped");
-        return false;
-    }
+enum class TouchEvent { Read, Empty, Missing, Unequal };
+
+// Copies the event out of its Java arrays. Done before the game is entered: reading Java
+// arrays is a call into the VM, which may be exiting and never give the thread back.
+TouchEvent readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
+    if (!ids || !xs || !ys) return TouchEvent::Missing;
     const jsize n = env->GetArrayLength(ids);
-    if (env->GetArrayLength(xs) != n || env->GetArrayLength(ys) != n) {
-        tdm::log::warnOnce("jni touches length",
-                           "touch event whose ids and positions differ in number: dropped");
-        return false;
-    }
+    if (env->GetArrayLength(xs) != n || env->GetArrayLength(ys) != n) return TouchEvent::Unequal;
     const auto count = static_cast<std::size_t>(n);
     touchIds.resize(count);
     touchXs.resize(count);
@@ -97,32 +111,27 @@ bool readTouches(JNIEnv* env, jintArray ids, jfloatArray xs, jfloatArray ys) {
     touchInputs.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         touchInputs[i] = {touchIds[i], {touchXs[i], touchYs[i]}};
-    return count > 0;
-}
-
-// What the exit handler last covered: a new scene may have brought new process-wide caches,
-// whose exit handlers would otherwise run before the library's own.
-struct Guarded {
-    const tdm::Scene* running = nullptr;
-    bool pending = false;
-} guarded;
-
-void guardNewObjects() {
-    const tdm::Director& director = tdm::Director::instance();
-    const Guarded now{director.runningScene(), director.hasPendingScene()};
-    if (now.running == guarded.running && (!now.pending || guarded.pending)) {
-        guarded.pending = now.pending;
-        return;
-    }
-    guarded = now;
-    tdm::jni::guardExitHandlers();
+    return count > 0 ? TouchEvent::Read : TouchEvent::Empty;
 }
 
 void deliverTouches(JNIEnv* env, const char* native, tdm::TouchPhase phase, jintArray ids,
                     jfloatArray xs, jfloatArray ys) {
-    if (!readTouches(env, ids, xs, ys)) return;
+    const TouchEvent event = readTouches(env, ids, xs, ys);
     RendererCall call(native);
     if (!call.allowed()) return;
+    switch (event) {
+        case TouchEvent::Missing:
+            tdm::log::warnOnce("jni touches null", "touch event without ids or positions: dropped");
+            return;
+        case TouchEvent::Unequal:
+            tdm::log::warnOnce("jni touches length",
+                               "touch event whose ids and positions differ in number: dropped");
+            return;
+        case TouchEvent::Empty:
+            return;
+        case TouchEvent::Read:
+            break;
+    }
     tdm::Director::instance().handleTouches(phase, touchInputs);
     guardNewObjects();
 }
