@@ -9,6 +9,9 @@
 //   ...
 //   patient 1: LastScene and back to Selection after 98.40 s of game time
 //
+// With --record FILE (one patient only) the play is also written as a `tandrimo run` script,
+// so another build of the game (the browser's) can be played through the same moves.
+//
 // Each scene is pictured once its fade is over, and again after each step of its walk, under
 // names that sort in play order. A scene that does not do what its walk waits for, or does not
 // hand over in time, or a picture that cannot be written, ends the run with a message saying so
@@ -22,6 +25,7 @@
 #include <vector>
 
 #include "app/commands.h"
+#include "automation/recorder.h"
 #include "automation/walkthroughs/walkthrough.h"
 #include "engine/core/director.h"
 #include "platform/headless/driver.h"
@@ -108,6 +112,8 @@ bool playPatient(int patient, const AutoplayOptions& options) {
                   << std::endl;
     };
 
+    tdm::headless::ScriptRecorder recorder;
+    if (!options.record.empty()) d.setListener(&recorder);
     // What the game warned of (missing or bad art, mostly) is said too: a run that reaches the
     // end over a broken pack is not a clean run.
     auto sayWarnings = [&] {
@@ -121,6 +127,12 @@ bool playPatient(int patient, const AutoplayOptions& options) {
     } catch (const std::exception& e) {
         sayWarnings();
         std::cerr << "tandrimo autoplay: " << who << ": " << e.what() << "\n";
+        return false;
+    }
+    std::string problem;
+    if (!options.record.empty() && !recorder.save(options.record, &problem)) {
+        std::cerr << "tandrimo autoplay: cannot write " << options.record << ": " << problem
+                  << "\n";
         return false;
     }
     sayWarnings();
@@ -144,6 +156,11 @@ int autoplayCommand(const AutoplayOptions& options) {
     }
     if (options.patient < 0 || options.patient > 4) {
         std::cerr << "tandrimo autoplay: there is no patient " << options.patient << " (1 to 4)\n";
+        return 2;
+    }
+
+    if (!options.record.empty() && options.patient == 0) {
+        std::cerr << "tandrimo autoplay: --record needs --patient\n";
         return 2;
     }
 

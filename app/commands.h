@@ -36,6 +36,7 @@ struct AutoplayOptions {
     int patient = 0;  // 1 to 4; 0 plays every patient
     std::string
         shots;  // --screenshots: a folder for the pictures of scenes and steps; empty for none
+    std::string record;  // a file for the play as a `tandrimo run` script (one patient only)
 };
 int autoplayCommand(const AutoplayOptions& options);
 

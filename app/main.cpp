@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
         ->excludes(patientOpt);
     autoplayCmd->add_option("--screenshots,--shots", autoplay.shots,
                             "write a picture of each scene and each step here");
+    autoplayCmd->add_option("--record", autoplay.record,
+                            "write the play as a `tandrimo run` script");
 
     tandrimo::app::MonkeyOptions monkey;
     auto* monkeyCmd =

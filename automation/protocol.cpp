@@ -9,11 +9,11 @@
 #include <ostream>
 #include <system_error>
 
+#include "automation/screenshot.h"
 #include "engine/core/label.h"
 #include "engine/core/layer.h"
 #include "engine/core/particle_system.h"
 #include "game/shell/progress.h"
-#include "platform/sdl/screenshot.h"
 
 namespace tdm::headless {
 
@@ -588,7 +588,7 @@ Json Session::dispatch(const Json& command) {
         if (std::filesystem::is_directory(path, ec))
             fail("screenshot: " + quote(text) + " is a folder");
         std::string problem;
-        if (!sdl::renderToPng(Director::instance().buildDrawList(), path, &problem))
+        if (!writeScreenshot(Director::instance().buildDrawList(), path, &problem))
             fail("screenshot: " + problem);
         Json r = ok();
         r["path"] = text;

@@ -17,21 +17,24 @@
 #include <string>
 
 #include "engine/core/director.h"
+#include "platform/headless/driver.h"
 
 namespace tdm::headless {
 
-class ScriptRecorder {
+// Also a driver's listener, so a session played through the driver (a walkthrough) can be
+// written down: driver.setListener(&recorder).
+class ScriptRecorder : public DriverListener {
 public:
     // Input, in design points, in the order the game got it.
-    void touch(TouchPhase phase, Vec2 design, int id = 0);
-    void back();
-    void pause();
-    void resume();
+    void touch(TouchPhase phase, Vec2 design, int id = 0) override;
+    void back() override;
+    void pause() override;
+    void resume() override;
 
     // One frame of `dt` seconds ran. A replay steps whole 1/60 s frames, so the time between
     // two inputs is written as the number of whole frames it comes to, with the remainder
     // carried on: frames of any length add up without drift.
-    void frame(double dt);
+    void frame(double dt) override;
 
     // The script so far, one command a line, ending with a wait for the time since the last
     // input (so a replay also lets the last fade or action run out).

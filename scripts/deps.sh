@@ -2,10 +2,14 @@
 # installed. As root it installs what is missing; otherwise it prints the line to run.
 
 TANDRIMO_PACKAGES="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev \
-libpugixml-dev nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev \
+nlohmann-json3-dev libcli11-dev libgtest-dev libgmock-dev \
 libbenchmark-dev openjdk-17-jdk-headless xvfb xauth clang libclang-rt-14-dev libsfml-dev \
 libopenal-dev libmpg123-dev libzip-dev libstb-dev libegl-dev libgles-dev libegl-mesa0 \
 libgl1-mesa-dri"
+
+# What the browser build and its test add (scripts/web and the web test install them): Debian's
+# Emscripten, the acorn its optimiser needs, Chromium to run the page headless, Python to serve it.
+TANDRIMO_WEB_PACKAGES="emscripten node-acorn chromium python3"
 
 tandrimo_missing_packages() {
     local missing=""

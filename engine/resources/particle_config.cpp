@@ -80,20 +80,20 @@ std::optional<Parsed> parse(std::string_view xml, std::string_view plistPath, st
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    pugi::xml_document doc;
-    pugi::xml_node top = plist::parseRootDict(doc, xml, error);
+    plist::Document doc;
+    plist::Node top = plist::parseRootDict(doc, xml, error);
     if (!top) return std::nullopt;
-    detail::StringMap<pugi::xml_node> keys;
-    plist::forEach(top, [&](std::string_view k, pugi::xml_node v) { keys[std::string(k)] = v; });
+    detail::StringMap<plist::Node> keys;
+    plist::forEach(top, [&](std::string_view k, plist::Node v) { keys[std::string(k)] = v; });
     auto value = [&](std::string_view k) {
         auto it = keys.find(k);
-        return it == keys.end() ? pugi::xml_node() : it->second;
+        return it == keys.end() ? plist::Node() : it->second;
     };
 
     Parsed out;
     ParticleConfig& c = out.config;
     for (const FloatKey& fk : kFloatKeys) {
-        pugi::xml_node v = value(fk.key);
+        plist::Node v = value(fk.key);
         if (!v) continue;
         auto n = plist::number(v);
         if (!n) return fail(std::string("bad number for ") + fk.key);
@@ -101,7 +101,7 @@ std::optional<Parsed> parse(std::string_view xml, std::string_view plistPath, st
     }
     // Whole numbers; a real with a fraction is cut, as the tools that write reals mean it.
     auto integer = [&](const char* k, int lo, int hi, int& field) -> bool {
-        pugi::xml_node v = value(k);
+        plist::Node v = value(k);
         if (!v) return true;
         auto n = plist::number(v);
         if (!n || *n < static_cast<float>(lo) || *n > static_cast<float>(hi)) return false;
@@ -117,7 +117,7 @@ std::optional<Parsed> parse(std::string_view xml, std::string_view plistPath, st
         return fail("bad blend function");
     c.mode = static_cast<EmitterMode>(mode);
     c.additive = dst == kGlOne && (src == kGlSrcAlpha || src == kGlOne);
-    if (pugi::xml_node v = value("rotationIsDir")) {
+    if (plist::Node v = value("rotationIsDir")) {
         auto b = plist::boolean(v);
         if (!b) return fail("bad rotationIsDir");
         c.rotationIsDir = *b;

@@ -42,42 +42,50 @@ struct BraceReader {
 
 }  // namespace
 
-pugi::xml_node parseRootDict(pugi::xml_document& doc, std::string_view xml, std::string* error) {
-    pugi::xml_parse_result result = doc.load_buffer(xml.data(), xml.size());
-    if (!result) {
-        if (error) *error = std::string("not XML: ") + result.description();
-        return {};
+Node parseRootDict(Document& doc, std::string_view xml, std::string* error) {
+    if (!parse(doc, xml, error)) return {};
+    Node dict;
+    for (const Element& root : doc.roots) {
+        if (root.name == "plist") {
+            for (const Element& child : root.children) {
+                if (child.name == "dict") {
+                    dict = Node(&child);
+                    break;
+                }
+            }
+        } else if (root.name == "dict") {
+            dict = Node(&root);  // a bare dictionary is still a plist to us
+        }
+        if (dict) break;
     }
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    if (!dict) dict = doc.child("dict");  // a bare dictionary is still a plist to us
     if (!dict && error) *error = "no top-level dictionary";
     return dict;
 }
 
-pugi::xml_node find(pugi::xml_node dict, std::string_view key) {
-    pugi::xml_node found;
-    forEach(dict, [&](std::string_view k, pugi::xml_node v) {
+Node find(Node dict, std::string_view key) {
+    Node found;
+    forEach(dict, [&](std::string_view k, Node v) {
         if (k == key) found = v;  // the last one wins, as a dictionary would have it
     });
     return found;
 }
 
-bool isDict(pugi::xml_node value) {
-    return value && std::string_view(value.name()) == "dict";
+bool isDict(Node value) {
+    return value && value.name() == "dict";
 }
 
-std::optional<float> number(pugi::xml_node value) {
+std::optional<float> number(Node value) {
     std::string_view kind = value.name();
     if (kind != "real" && kind != "integer" && kind != "string") return std::nullopt;
-    return detail::parseFloat(value.child_value());
+    return detail::parseFloat(value.text());
 }
 
-std::optional<bool> boolean(pugi::xml_node value) {
+std::optional<bool> boolean(Node value) {
     std::string_view kind = value.name();
     if (kind == "true") return true;
     if (kind == "false") return false;
     if (kind == "string") {
-        std::string_view text = detail::trim(value.child_value());
+        std::string_view text = detail::trim(value.text());
         if (text == "true") return true;
         if (text == "false") return false;
     }
@@ -85,9 +93,9 @@ std::optional<bool> boolean(pugi::xml_node value) {
     return std::nullopt;
 }
 
-std::optional<std::string_view> string(pugi::xml_node value) {
-    if (std::string_view(value.name()) != "string") return std::nullopt;
-    return std::string_view(value.child_value());
+std::optional<std::string_view> string(Node value) {
+    if (value.name() != "string") return std::nullopt;
+    return value.text();
 }
 
 std::optional<Vec2> pair(std::string_view text) {

@@ -14,7 +14,7 @@ constexpr std::size_t kMaxFrames = 16384;
 // Reads one frame dictionary; on failure *error says which key was wrong.
 class FrameReader {
 public:
-    FrameReader(pugi::xml_node dict, std::string* error) : dict_(dict), error_(error) {}
+    FrameReader(plist::Node dict, std::string* error) : dict_(dict), error_(error) {}
 
     std::optional<SpriteFrame> read(int format) {
         SpriteFrame f;
@@ -42,7 +42,7 @@ public:
         f.originalSize = Size(original.x, original.y);
         if (format >= 2) {
             const char* key = v3 ? "textureRotated" : "rotated";
-            if (pugi::xml_node v = plist::find(dict_, key)) {
+            if (plist::Node v = plist::find(dict_, key)) {
                 auto rotated = plist::boolean(v);
                 if (!rotated) return fail(std::string("bad ") + key);
                 f.rotated = *rotated;
@@ -82,7 +82,7 @@ private:
         return v.has_value();
     }
     bool optionalPair(const char* key, Vec2& out) {
-        pugi::xml_node node = plist::find(dict_, key);
+        plist::Node node = plist::find(dict_, key);
         if (!node) return true;
         auto text = plist::string(node);
         auto p = text ? plist::pair(*text) : std::nullopt;
@@ -102,7 +102,7 @@ private:
         return r;
     }
 
-    pugi::xml_node dict_;
+    plist::Node dict_;
     std::string* error_;
 };
 
@@ -122,19 +122,19 @@ std::optional<SpriteSheet> parseSpriteSheet(std::string_view xml, std::string_vi
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    pugi::xml_document doc;
-    pugi::xml_node top = plist::parseRootDict(doc, xml, error);
+    plist::Document doc;
+    plist::Node top = plist::parseRootDict(doc, xml, error);
     if (!top) return std::nullopt;
 
-    pugi::xml_node frames = plist::find(top, "frames");
+    plist::Node frames = plist::find(top, "frames");
     if (!plist::isDict(frames)) return fail("no frames dictionary");
-    pugi::xml_node meta = plist::find(top, "metadata");
+    plist::Node meta = plist::find(top, "metadata");
 
     int format = 0;
-    if (pugi::xml_node f = plist::find(meta, "format")) {
+    if (plist::Node f = plist::find(meta, "format")) {
         auto n = plist::number(f);
         if (!n || *n < 0 || *n > 3 || *n != std::floor(*n))
-            return fail("unsupported format " + std::string(f.child_value()));
+            return fail("unsupported format " + std::string(f.text()));
         format = static_cast<int>(*n);
     }
 
@@ -150,7 +150,7 @@ std::optional<SpriteSheet> parseSpriteSheet(std::string_view xml, std::string_vi
 
     std::string why;
     bool ok = true;
-    plist::forEach(frames, [&](std::string_view name, pugi::xml_node value) {
+    plist::forEach(frames, [&](std::string_view name, plist::Node value) {
         if (!ok) return;
         if (sheet.frames.size() >= kMaxFrames) {
             why = "more than " + std::to_string(kMaxFrames) + " frames";

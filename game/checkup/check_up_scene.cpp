@@ -3,7 +3,6 @@
 #include "game/checkup/check_up_scene.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 
 #include "game/checkup/check_up_scene_parts.h"

@@ -1,19 +1,10 @@
 // Small pieces the check-up scene's files share: hit tests and the scripts that recur.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
 #include "engine/engine.h"
+#include "game/shell/helpers.h"
 
 namespace tandrimo::checkup {
-
-// "checkup scene/bandages/%d.png" with k.
-inline std::string numbered(const char* pattern, int k) {
-    char path[96];
-    std::snprintf(path, sizeof path, pattern, k);
-    return path;
-}
 
 // The two sprites' boxes overlap (both in the same parent).
 inline bool hits(const tdm::Node* a, const tdm::Node* b) {
@@ -28,11 +19,6 @@ inline tdm::Vec2 worldPosition(const tdm::Node* n) {
 // `child`'s box, in its parent's space, holds the design point `p`.
 inline bool inChild(const tdm::Node* child, tdm::Vec2 p) {
     return child->boundingBox().containsPoint(child->parent()->convertToNodeSpace(p));
-}
-
-// Scale between `high` and `low` forever, `half` seconds each way.
-inline tdm::ActionPtr pulse(float low, float high, float half) {
-    return tdm::forever(tdm::seq(tdm::scaleTo(half, low), tdm::scaleTo(half, high)));
 }
 
 // A button landing: squashed to 60 % height and back.

@@ -121,6 +121,7 @@ bool CheckUpScene::handleTouched(Vec2 p) {
     return true;
 }
 
+// Meant to be empty: the sweep still calls it at this point, but no grey layer is ever removed.
 void CheckUpScene::xrayRemovegrayBlackLayer() {}
 
 // First sweep: down to the bottom of the screen.

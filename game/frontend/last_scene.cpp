@@ -2,6 +2,7 @@
 
 #include "game/frontend/links.h"
 #include "game/frontend/selection.h"
+#include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
 namespace tandrimo {
@@ -9,10 +10,6 @@ namespace tandrimo {
 using namespace tdm;
 
 namespace {
-ActionPtr pulse() {
-    return forever(seq(scaleTo(0.5f, 1.4f), scaleTo(0.5f, 1.2f)));
-}
-
 const char* patientPicture(int patient) {
     switch (patient) {
         case 1:
@@ -43,11 +40,11 @@ bool LastScene::setUp() {
     nurse = add(sprite("last scene/nurse.png").at(0.291178f * w, 0.455754f * h));
 
     home = add(sprite("main/home.png").at(0.875834f * w, 0.820337f * h));
-    home->runAction(pulse());
+    home->runAction(pulse(1.4f, 1.2f, 0.5f));
     rate = add(sprite("main/RateUs.png").at(0.875834f * w, 0.707369f * h));
-    rate->runAction(pulse());
+    rate->runAction(pulse(1.4f, 1.2f, 0.5f));
     moreGames = add(sprite("main/morefun.png").at(0.875834f * w, 0.607369f * h));
-    moreGames->runAction(pulse());
+    moreGames->runAction(pulse(1.4f, 1.2f, 0.5f));
     return true;
 }
 
@@ -64,6 +61,7 @@ void LastScene::onTouchesBegan(TouchSet touches) {
     }
     if (rate->boundingBox().containsPoint(p)) {
         openURL(links::kStorePage);
+        // Meant, here and for more games: two clicks, "Sounds/" with a capital, as designed.
         audio().playEffect("Sounds/click.mp3", false);
         audio().playEffect("Sounds/click.mp3", false);
     }

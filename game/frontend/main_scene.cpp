@@ -1,6 +1,7 @@
 #include "game/frontend/main_scene.h"
 
 #include "game/frontend/links.h"
+#include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
 namespace tandrimo {
@@ -19,7 +20,7 @@ bool MainScene::setUp() {
     name->runAction(forever(seq(swing, reverse(swing))));
 
     play = add(sprite("main/play.png").at(0.220833f * w, 0.180168f * h));
-    play->runAction(forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f))));
+    play->runAction(pulse(0.8f, 1.0f, 1));
 
     rate = add(sprite("main/RateUs.png").at(0.1375f * w, 0.070703f * h));
     moreGames = add(sprite("main/morefun.png").at(0.309375f * w, 0.070703f * h));
@@ -61,6 +62,7 @@ void MainScene::onTouchesBegan(TouchSet touches) {
     }
     if (rate->boundingBox().containsPoint(p)) {
         openURL(links::kStorePage);
+        // Meant: the click twice over, and "Sounds/" with a capital, as the design has it.
         audio().playEffect("Sounds/click.mp3", false);
         audio().playEffect("Sounds/click.mp3", false);
     }

@@ -1,8 +1,8 @@
 #include "game/frontend/selection.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 #include "game/storylines/tummy/target_show_scene.h"
 
@@ -45,8 +45,7 @@ bool Selection::setUp() {
         {{0.501875f * w, 0.429167f * h}, 2, 1.0f},  // the front patient
     };
     for (int i = 0; i < 4; ++i) {
-        char image[32];
-        std::snprintf(image, sizeof image, "selection/%d.png", i + 1);
+        std::string image = numbered("selection/%d.png", i + 1);
         const Place& place = places[i];
         Sprite* s = add(sprite(image).at(place.at).scale(place.scale).z(place.z));
         patients[i] = s;

@@ -1,21 +1,30 @@
 #include "game/shell/helpers.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace tandrimo {
 
+std::string numbered(const char* pattern, int k) {
+    char name[256];
+    std::snprintf(name, sizeof name, pattern, k);
+    return name;
+}
+
+tdm::ActionPtr pulse(float first, float second, float half) {
+    return tdm::forever(tdm::seq(tdm::scaleTo(half, first), tdm::scaleTo(half, second)));
+}
+
 tdm::ActionPtr Animation(const char* pattern, int count, float delay, FrameOrder order) {
     std::vector<const tdm::SpriteFrame*> frames;
     auto addFrame = [&](int i) {
-        char name[256];
-        std::snprintf(name, sizeof name, pattern, i);
+        std::string name = numbered(pattern, i);
         const tdm::SpriteFrame* f = tdm::SpriteFrameCache::instance().spriteFrameByName(name);
         if (f)
             frames.push_back(f);
         else
-            tdm::log::warnOnce(std::string("frame:") + name,
-                               std::string("missing sprite frame: ") + name);
+            tdm::log::warnOnce("frame:" + name, "missing sprite frame: " + name);
     };
     switch (order) {
         case FrameOrder::Ascending:
@@ -62,6 +71,14 @@ void MoveGerms(tdm::Node* germ, const GermWander& wander) {
     if (wander.randomScale) germ->setScale(0.25f + 0.75f * tdm::random01());
 }
 
+double uniform() {
+    return static_cast<double>(lrand48()) / 2147483648.0;
+}
+
+void toolsComingGoing() {
+    tdm::audio().playEffect("sounds/ToolsComingGoing.mp3", false);
+}
+
 void Thinkingstartscaleandfade(tdm::Node* sprite) {
     sprite->setScale(0.5f);
     sprite->setOpacity(0);
@@ -69,15 +86,12 @@ void Thinkingstartscaleandfade(tdm::Node* sprite) {
 }
 
 void playRandomSound(RandomSounds set, tdm::Node* layer, std::function<bool()> germsRemain) {
-    char path[64];
     int k = static_cast<int>(100 * tdm::random01());
     if (set == RandomSounds::Germs) {
-        std::snprintf(path, sizeof path, "sounds/g%d.wav", k % 8 + 1);
-        tdm::audio().playEffect(path, false);
+        tdm::audio().playEffect(numbered("sounds/g%d.wav", k % 8 + 1), false);
         return;
     }
-    std::snprintf(path, sizeof path, "sounds/monstersound %d.wav", k % 5 + 1);
-    tdm::audio().playEffect(path, false);
+    tdm::audio().playEffect(numbered("sounds/monstersound %d.wav", k % 5 + 1), false);
     if (layer && germsRemain && germsRemain()) {
         layer->runAction(tdm::seq(tdm::delay(3), tdm::call([layer, germsRemain] {
                                       playRandomSound(RandomSounds::Monsters, layer, germsRemain);

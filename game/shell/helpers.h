@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/engine.h"
 
@@ -20,6 +21,16 @@ enum class FrameOrder {
 // numbered as `order` says, `delay` seconds each; the sprite keeps the last frame.
 tdm::ActionPtr Animation(const char* pattern, int count, float delay,
                          FrameOrder order = FrameOrder::Ascending);
+
+// The name `pattern` ("thinking/%d.png") gives for the number `k`: frame names, sprite images,
+// sound paths and score texts alike.
+std::string numbered(const char* pattern, int k);
+
+// --- small looping scripts ---------------------------------------------------------------------
+
+// A button or a target breathing for ever: scaled to `first`, then to `second`, `half` seconds
+// each way. Scenes differ only in the three numbers.
+tdm::ActionPtr pulse(float first, float second, float half);
 
 // --- the celebration burst ---------------------------------------------------------------------
 
@@ -43,6 +54,13 @@ tdm::Vec2 GetrandomGermPosition(const GermWander& wander);
 void MoveGerms(tdm::Node* germ, const GermWander& wander);
 
 // --- small scripts -----------------------------------------------------------------------------
+
+// lrand48's 31-bit result over 2^31, in double so that it stays below 1 and an index made from it
+// stays inside its table (random01() is a float, which can round up to 1).
+double uniform();
+
+// The whoosh of a tool or button sliding on or off the screen.
+void toolsComingGoing();
 
 // A thought bubble popping up: from half size and clear to full size and opaque in 0.5 s.
 void Thinkingstartscaleandfade(tdm::Node* sprite);

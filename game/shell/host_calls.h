@@ -11,7 +11,8 @@ inline constexpr std::string_view kHostClass = "com/quinfell/tandrimo/Tandrimo";
 inline constexpr std::string_view kActivityClass = "com/quinfell/tandrimo/TandrimoActivity";
 
 void showExitDialog();
-// placement: "main", "mid" or "last"
+// placement: "main", "mid" or "last". The name, misspelt as it is, is the Java method's own:
+// the host looks it up by this exact string.
 void showChartBoostInterstital(std::string_view placement);
 void startAirPushAds();
 void openURL(std::string_view address);

@@ -88,6 +88,7 @@ void Driver::step(int frames) {
         // Simulated time runs while the host is in the background too; the frames do not.
         ++frames_;
         d.mainLoop(static_cast<float>(kFrameSeconds));
+        if (listener_) listener_->frame(kFrameSeconds);
     }
 }
 
@@ -102,7 +103,10 @@ void Driver::touches(TouchPhase phase, std::span<const TouchInput> designPoints)
     Director& d = Director::instance();
     std::vector<TouchInput> view;
     view.reserve(designPoints.size());
-    for (const TouchInput& t : designPoints) view.push_back({t.id, d.convertToView(t.view)});
+    for (const TouchInput& t : designPoints) {
+        view.push_back({t.id, d.convertToView(t.view)});
+        if (listener_) listener_->touch(phase, t.view, t.id);
+    }
     d.handleTouches(phase, view);
 }
 
@@ -113,6 +117,7 @@ void Driver::touch(TouchPhase phase, Vec2 p, int id) {
 
 void Driver::touchView(TouchPhase phase, Vec2 viewPixels, int id) {
     TouchInput t{id, viewPixels};
+    if (listener_) listener_->touch(phase, Director::instance().convertToGL(viewPixels), id);
     Director::instance().handleTouches(phase, std::span<const TouchInput>(&t, 1));
 }
 
@@ -146,10 +151,12 @@ void Driver::path(std::span<const Vec2> points) {
 }
 
 void Driver::back() {
+    if (listener_) listener_->back();
     Director::instance().handleBackKey();
 }
 
 void Driver::pause() {
+    if (listener_) listener_->pause();
     if (Application* app = Application::shared()) {
         app->applicationDidEnterBackground();
     } else {
@@ -160,6 +167,7 @@ void Driver::pause() {
 }
 
 void Driver::resume() {
+    if (listener_) listener_->resume();
     if (Application* app = Application::shared()) {
         app->applicationWillEnterForeground();
     } else {

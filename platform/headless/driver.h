@@ -18,6 +18,18 @@
 
 namespace tdm::headless {
 
+// Told of every input the driver delivers and every frame it runs, in order: what a recorder
+// needs to write a session down as a script that replays it.
+class DriverListener {
+public:
+    virtual ~DriverListener() = default;
+    virtual void touch(TouchPhase phase, Vec2 design, int id) = 0;
+    virtual void back() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    virtual void frame(double dt) = 0;
+};
+
 struct DriverOptions {
     std::filesystem::path assets;  // the asset root; empty keeps the current one
     Size surface{640, 960};        // the host's drawing surface in pixels
@@ -77,6 +89,9 @@ public:
     // The image path a node was made from, or the frame it shows; empty when it has none.
     static std::string_view imageOf(const Node* node);
 
+    // Not owned; null for none.
+    void setListener(DriverListener* listener) { listener_ = listener; }
+
     EventLog& events() { return log_; }
     RecordingAudio& audio() { return audio_; }
     RecordingHost& host() { return host_; }
@@ -87,6 +102,7 @@ private:
     RecordingHost host_{log_};
     uint64_t frames_ = 0;
     Size surfaceSize_{640, 960};
+    DriverListener* listener_ = nullptr;
 };
 
 }  // namespace tdm::headless

@@ -325,4 +325,47 @@ TEST(Recorder, ARecordedSessionReplaysToTheSameScenes) {
     EXPECT_EQ(replayed, played) << script;
 }
 
+// A walkthrough plays through the driver itself; with the recorder as the driver's listener its
+// script is what `tandrimo autoplay --record` writes, and it must replay to the same scenes.
+TEST(Recorder, ListensToADriverAndItsScriptReplaysTheSameScenes) {
+    headless::DriverOptions none;
+    std::string script;
+    std::vector<std::string> played;
+    {
+        Driver d(none);
+        ScriptRecorder rec;
+        d.setListener(&rec);
+        d.bootScene(door());
+        d.wait(0.5);
+        d.tap({320, 480});  // too early: Door is not ready
+        d.wait(1.0);
+        d.tap({320, 480});
+        d.wait(0.6);
+        d.pause();
+        d.wait(0.2);
+        d.resume();
+        const Vec2 swipe[] = {{100, 500}, {150, 500}, {200, 500}, {250, 500}, {300, 500}};
+        d.path(swipe);
+        d.wait(0.3);
+        d.back();
+        d.wait(0.2);
+        d.setListener(nullptr);
+        played = sceneEvents(d.events().all());
+        script = rec.script();
+    }
+    ASSERT_EQ(played, (std::vector<std::string>{"Door", "Room", "Hall", "Door"}));
+    EXPECT_NE(script.find("{\"cmd\":\"pause\"}"), std::string::npos) << script;
+
+    Driver replay(none);
+    replay.bootScene(door());
+    Session session(replay);
+    std::vector<std::string> replayed;
+    for (const std::string& l : linesOf(script))
+        for (const std::string& out : session.handle(l)) {
+            Json j = Json::parse(out);
+            if (j.value("event", "") == "scene") replayed.push_back(j["name"]);
+        }
+    EXPECT_EQ(replayed, played) << script;
+}
+
 }  // namespace

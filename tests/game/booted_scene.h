@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "automation/walkthroughs/walkthrough.h"
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
 
@@ -45,18 +46,28 @@ struct BootedScene {
         return found;
     }
     size_t played(std::string_view path) { return d.events().effects(path).size(); }
-    // A finger put down and kept there, moved, lifted; a frame after each.
+    size_t hostCalls(std::string_view method) { return d.events().hostCalls(method).size(); }
+    // A finger put down and kept there, moved, lifted; a frame after each. `at` is where it is.
+    tdm::Vec2 at;
     void down(tdm::Vec2 p) {
+        at = p;
         d.touch(tdm::TouchPhase::Began, p);
         d.step();
     }
     void move(tdm::Vec2 p) {
+        at = p;
         d.touch(tdm::TouchPhase::Moved, p);
         d.step();
     }
     void up(tdm::Vec2 p) {
+        at = p;
         d.touch(tdm::TouchPhase::Ended, p);
         d.step();
+    }
+    void up() { up(at); }
+    // The finger moves to and fro by a point around `p`, `n` moves: wiping, rubbing, marking.
+    void rub(tdm::Vec2 p, int n) {
+        for (int i = 0; i < n; ++i) move(p + tdm::Vec2(i % 2 == 0 ? 1.0f : -1.0f, 0));
     }
     // The scene changes recorded so far, as "Name/fade" (the booted scene first, "/0").
     std::vector<std::string> sceneChanges() { return changes(d); }
@@ -73,5 +84,27 @@ struct BootedScene {
         return text;
     }
 };
+
+// The same, as a fixture for TEST_F suites.
+template <typename Scene>
+struct BootedSceneTest : testing::Test, BootedScene<Scene> {};
+
+// Where the finger that holds `tool` by its middle must be for `tip` (a child of the tool, by
+// default its first: the working tip) to stand on `spot`, a point in the layer's space.
+inline tdm::Vec2 fingerForTip(const tdm::Node* tool, const tdm::Node* tip, tdm::Vec2 spot) {
+    return spot - (tool->convertToWorldSpace(tip->position()) - tool->position());
+}
+inline tdm::Vec2 fingerForTip(const tdm::Node* tool, tdm::Vec2 spot) {
+    return fingerForTip(tool, tool->children().front().get(), spot);
+}
+
+inline tdm::Vec2 centre(const tdm::Node* n) {
+    return tdm::headless::walkthrough::centre(n);
+}
+
+inline void expectNear(tdm::Vec2 actual, tdm::Vec2 expected, float tolerance = 0.01f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+}
 
 }  // namespace scene_test

@@ -1,6 +1,7 @@
 // The bone surgery scene's set-up, its tool menu and the order in which touches reach the tools.
 #include "game/storylines/bone/surgery_scene.h"
 
+#include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
 namespace tandrimo {
@@ -71,8 +72,7 @@ bool SurgeryScene::setUp() {
         sprite("operationscene/xrayscene_hand.png").at(boneUpperLeft->position()).hidden().z(2));
     handD = add(
         sprite("operationscene/xrayscene_hand.png").at(boneLowerLeft->position()).hidden().z(2));
-    for (Sprite* hand : {handA, handB, handC, handD})
-        hand->runAction(forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f))));
+    for (Sprite* hand : {handA, handB, handC, handD}) hand->runAction(pulse(0.8f, 1.0f, 1));
 
     woundTopFrame = add(spriteFrame("top2.png").at(wound->position()).z(1));
     skinOpenerFrame = add(spriteFrame("snacher3.png").at(wound->positionX(), 0.375f * h).z(1));

@@ -1,6 +1,5 @@
 // The bone surgery scene's six tools: what each touch does to them, and the timed scripts that
 // end each step.
-#include <cstdio>
 
 #include "game/shell/helpers.h"
 #include "game/storylines/bone/surgery_scene.h"
@@ -272,8 +271,7 @@ void SurgeryScene::stichingmachineistouched(Vec2 point) {
     needle->runAction(seq(rotateBy(0.5f, -360), call([](Node* n) { SetNidelRotation(n); })));
     stitchSound = audio().playEffect("sounds/stitch.wav", false);
     int n = ++stitchIndex;
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "f%d.png", n);
+    std::string frame = numbered("f%d.png", n);
     if (n >= static_cast<int>(stitchPoints.size())) {
         stitchIndex = 9;
         stitchingMachine->setVisible(false);

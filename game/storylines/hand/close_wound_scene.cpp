@@ -1,7 +1,6 @@
 #include "game/storylines/hand/close_wound_scene.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "game/shell/helpers.h"
 #include "game/shell/routes.h"
@@ -11,14 +10,8 @@ namespace tandrimo {
 using namespace tdm;
 
 namespace {
-void toolsComingGoing() {
-    audio().playEffect("sounds/ToolsComingGoing.mp3", false);
-}
 void buttonClick() {
     audio().playEffect("sounds/btn_click.mp3", false);
-}
-ActionPtr pulse() {
-    return forever(seq(scaleTo(0.7f, 0.8f), scaleTo(0.7f, 1.0f)));
 }
 }  // namespace
 
@@ -168,13 +161,12 @@ void closeWoundScene::stichingmachineistouched(Vec2 point) {
     needle->runAction(seq(rotateBy(0.5f, -360), call([](Node* n) { SetNidelRotation(n); })));
     audio().playEffect("sounds/stitch.wav", false);
     ++stitchIndex;
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "f%d.png", stitchIndex);
+    std::string frame = numbered("f%d.png", stitchIndex);
     if (stitchIndex == static_cast<int>(stitchPoints.size())) {
         stitchingMachine->setVisible(false);
         needle->setVisible(false);
         cottonClean->setVisible(true);
-        cottonClean->runAction(pulse());
+        cottonClean->runAction(pulse(0.8f, 1.0f, 0.7f));
     }
     // Each stitch shows more of the wound mark, fully from the sixth on.
     woundMark->setOpacity(static_cast<uint8_t>(std::min(255, woundMark->opacity() + 50)));
@@ -207,7 +199,7 @@ void closeWoundScene::cleaningDone() {
     audio().playEffect("sounds/sparkle.wav", false);
     rainbow->resetSystem();
     nextButton->runAction(fadeIn(0.7f));
-    nextButton->runAction(pulse());
+    nextButton->runAction(pulse(0.8f, 1.0f, 0.7f));
 }
 
 }  // namespace tandrimo

@@ -1,5 +1,6 @@
 #include "game/storylines/hand/dirt_scene.h"
 
+#include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
 namespace tandrimo {
@@ -7,9 +8,6 @@ namespace tandrimo {
 using namespace tdm;
 
 namespace {
-void toolsComingGoing() {
-    audio().playEffect("sounds/ToolsComingGoing.mp3", false);
-}
 void click() {
     audio().playEffect("sounds/click.mp3", false);
 }

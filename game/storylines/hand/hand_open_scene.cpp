@@ -8,9 +8,6 @@ namespace tandrimo {
 using namespace tdm;
 
 namespace {
-void toolsComingGoing() {
-    audio().playEffect("sounds/ToolsComingGoing.mp3", false);
-}
 void click() {
     audio().playEffect("sounds/click.mp3", false);
 }

@@ -8,14 +8,8 @@ namespace tandrimo {
 using namespace tdm;
 
 namespace {
-void toolsComingGoing() {
-    audio().playEffect("sounds/ToolsComingGoing.mp3", false);
-}
 void buttonClick() {
     audio().playEffect("sounds/btn_click.mp3", false);
-}
-ActionPtr pulse() {
-    return forever(seq(scaleTo(0.7f, 0.8f), scaleTo(0.7f, 1.0f)));
 }
 
 // Where each tray bone lies in the tray, at what scale, and how its piece settles into the wound.
@@ -53,7 +47,7 @@ bool SurgeryScene2::setUp() {
     snatcher1 = add(sprite("surgery/hand 1/snascher-1.png").at(10, 400).rotation(17).scale(1.5f));
     snatcher2 = add(sprite("surgery/hand 1/snascher-2.png").at(12, 352).rotation(-10).scale(1.5f));
     pickerButton = add(sprite("surgery/hand 1/picker.png").at(66, 120).scale(0.6f));
-    pickerButton->runAction(forever(seq(scaleTo(0.7f, 0.4f), scaleTo(0.7f, 0.6f))));
+    pickerButton->runAction(pulse(0.4f, 0.6f, 0.7f));
     pickerTop = add(sprite("surgery/hand 2/picker.png").at(306.69592f, 1300).scale(0.9f).hidden());
     pickerBottom = add(
         sprite("surgery/hand 2/picker.png").flippedY().at(306.69592f, -300).scale(0.9f).hidden());
@@ -192,7 +186,7 @@ void SurgeryScene2::activeSpray() {
     spray->setVisible(true);
     toolsComingGoing();
     spray->runAction(moveTo(0.5f, {66, 139}));
-    spray->runAction(pulse());
+    spray->runAction(pulse(0.8f, 1.0f, 0.7f));
     snatcher1->setVisible(false);
     snatcher2->setVisible(false);
     skinFlapRight->setVisible(false);
@@ -237,7 +231,7 @@ void SurgeryScene2::activeCotton() {
     toolsComingGoing();
     cleanCotton->runAction(moveTo(0.5f, {66, 120}));
     usedCotton->setPosition(66, 120);
-    cleanCotton->runAction(pulse());
+    cleanCotton->runAction(pulse(0.8f, 1.0f, 0.7f));
 }
 
 // --- step 3: the cotton --------------------------------------------------------------------------
@@ -298,7 +292,7 @@ void SurgeryScene2::carryBones(Vec2 p) {
         bool allSet =
             !trayBones[0]->isVisible() && !trayBones[1]->isVisible() && !trayBones[2]->isVisible();
         if (allSet) {
-            nextButton->runAction(pulse());
+            nextButton->runAction(pulse(0.8f, 1.0f, 0.7f));
             zoomingMachinescalesbig();
             tray->runAction(moveTo(0.5f, {-390, -3.851288f}));
         }

@@ -1,7 +1,5 @@
 #include "game/storylines/kidney/clamp_machine.h"
 
-#include <cstdio>
-
 #include "game/shell/helpers.h"
 
 namespace tandrimo {
@@ -15,12 +13,11 @@ ClampMachine ClampMachine::layOut(Node* layer, float w, float h, Places places) 
         layer->add(sprite("heartshowscene/inside-opening.png").at(0.402714f * w, 0.607733f * h));
     m.beatingHeart =
         layer->add(sprite("heartshowscene/beating-heart.png").at(0.487116f * w, 0.676353f * h));
-    m.beatingHeart->runAction(forever(seq(scaleTo(0.5f, 1.0f), scaleTo(0.5f, 0.8f))));
+    m.beatingHeart->runAction(pulse(1.0f, 0.8f, 0.5f));
     m.inside = layer->add(sprite("heartoperation/inside.png").at(0.405881f * w, 0.618079f * h));
 
     for (size_t i = 0; i < m.germs.size(); ++i) {
-        char path[64];
-        std::snprintf(path, sizeof path, "heartoperation/grms/%d.png", static_cast<int>(i) + 1);
+        std::string path = numbered("heartoperation/grms/%d.png", static_cast<int>(i) + 1);
         m.germs[i] = layer->add(sprite(path).at(GetrandomGermPosition(kKidneyGerms)));
         MoveGerms(m.germs[i], kKidneyGerms);
     }

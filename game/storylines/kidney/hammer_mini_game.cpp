@@ -51,7 +51,7 @@ bool HammerMiniGame::setUp() {
                         .hidden());
     handPointer = add(sprite("xrayscene_hand.png").hidden());
     handPointer->setPosition(0.575f * w, handPointer->contentSize().height);
-    handPointer->runAction(forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f))));
+    handPointer->runAction(pulse(0.8f, 1.0f, 1));
     return true;
 }
 

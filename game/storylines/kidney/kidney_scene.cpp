@@ -1,5 +1,6 @@
 #include "game/storylines/kidney/kidney_scene.h"
 
+#include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
 namespace tandrimo {
@@ -7,10 +8,6 @@ namespace tandrimo {
 using namespace tdm;
 
 namespace {
-
-ActionPtr pulse() {
-    return forever(seq(scaleTo(1, 1.0f), scaleTo(1, 0.8f)));
-}
 
 bool allVisible(const auto& sprites) {
     for (const Sprite* s : sprites)
@@ -39,7 +36,7 @@ bool KidneyScene::setUp() {
     disinfectantSpread =
         add(sprite("bodycutscene/liquidspread.png").at(0.402941f * w, 0.649684f * h).opacity(0));
     trayCotton = add(sprite("bodycutscene/cotton-ball-clean.png").at(0.701956f * w, 0.095894f * h));
-    trayCotton->runAction(pulse());
+    trayCotton->runAction(pulse(1.0f, 0.8f, 1));
 
     const float lineY[5] = {0.79317f, 0.738828f, 0.682877f, 0.628826f, 0.574775f};
     for (size_t i = 0; i < markerLines.size(); ++i)
@@ -48,7 +45,7 @@ bool KidneyScene::setUp() {
     skinMarker = add(sprite("bodycutscene/marker-base.png").at(0.671054f * w, 0.464429f * h));
 
     tongs = add(sprite("bodycutscene/tongs.png").at(0.807696f * w, 0.243939f * h).hidden());
-    tongs->runAction(pulse());
+    tongs->runAction(pulse(1.0f, 0.8f, 1));
     Size tongsSize = tongs->contentSize();
     Vec2 cottonAt{0.477696f * tongsSize.width, 0.943939f * tongsSize.height};
     tongsDippedCotton =

@@ -1,7 +1,5 @@
 #include "game/storylines/kidney/operation1.h"
 
-#include <cstdio>
-
 #include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
@@ -9,26 +7,19 @@ namespace tandrimo {
 
 using namespace tdm;
 
-namespace {
-ActionPtr pulse() {
-    return forever(seq(scaleTo(0.5f, 1.0f), scaleTo(0.5f, 0.8f)));
-}
-}  // namespace
-
 bool Operation1::setUp() {
     background = add(sprite("bodycutscene/bg.png").at(0.5f * w, 0.5f * h));
     opening = add(sprite("heartshowscene/inside-opening.png").at(0.402714f * w, 0.607733f * h));
     beatingHeart = add(sprite("heartshowscene/beating-heart.png").at(0.487116f * w, 0.676353f * h));
-    beatingHeart->runAction(pulse());
+    beatingHeart->runAction(pulse(1.0f, 0.8f, 0.5f));
     inside = add(sprite("heartoperation/inside.png").at(0.405881f * w, 0.618079f * h));
     for (size_t i = 0; i < germs.size(); ++i) {
-        char path[64];
-        std::snprintf(path, sizeof path, "heartoperation/grms/%d.png", static_cast<int>(i) + 1);
+        std::string path = numbered("heartoperation/grms/%d.png", static_cast<int>(i) + 1);
         germs[i] = add(sprite(path).at(GetrandomGermPosition(kKidneyGerms)));
         MoveGerms(germs[i], kKidneyGerms);
     }
     circle = add(sprite("heartshowscene/circle.png").at(0.21556f * w, 0.499887f * h));
-    circle->runAction(pulse());
+    circle->runAction(pulse(1.0f, 0.8f, 0.5f));
     bonePiece1 = add(sprite("heartoperation/1.png").at(0.224903f * w, 0.618546f * h));
     bonePiece2 = add(sprite("heartoperation/2.png").at(0.596241f * w, 0.618546f * h));
     bonePiece3 = add(sprite("heartoperation/3.png").at(0.409068f * w, 0.616646f * h));
@@ -37,7 +28,7 @@ bool Operation1::setUp() {
     cutter = add(sprite("heartoperation/cutter/hand-cutter-base.png")
                      .at(0.555476f * w, 0.169567f * h)
                      .anchor(0.5f, 0.5f));
-    cutter->runAction(pulse());
+    cutter->runAction(pulse(1.0f, 0.8f, 0.5f));
     cutterBlade = cutter->add(
         sprite("heartoperation/cutter/cutter-blade.png").at(0.025203f * w, 0.211145f * h));
     handPointer = add(sprite("bodycutscene/hand.png").at(0.42703f * w, 0.445575f * h));

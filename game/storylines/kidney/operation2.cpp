@@ -7,17 +7,11 @@ namespace tandrimo {
 
 using namespace tdm;
 
-namespace {
-ActionPtr pulse(float a, float b) {
-    return forever(seq(scaleTo(0.5f, a), scaleTo(0.5f, b)));
-}
-}  // namespace
-
 bool Operation2::setUp() {
     background = add(sprite("bodycutscene/bg.png").at(0.5f * w, 0.5f * h));
     opening = add(sprite("heartshowscene/inside-opening.png").at(0.402714f * w, 0.607733f * h));
     beatingHeart = add(sprite("heartshowscene/beating-heart.png").at(0.487116f * w, 0.676353f * h));
-    beatingHeart->runAction(pulse(1.0f, 0.8f));
+    beatingHeart->runAction(pulse(1.0f, 0.8f, 0.5f));
     inside = add(sprite("heartoperation/grms/inside.png").at(0.405881f * w, 0.618079f * h));
     tray = add(sprite("bodycutscene/tray.png").at(0.496298f * w, 0.202973f * h));
     newLung = add(sprite("heartoperation/grms/new-lung.png").at(1.49614f * w, 0.292495f * h));
@@ -26,7 +20,7 @@ bool Operation2::setUp() {
     bonePiece3 = add(sprite("heartoperation/3.png").at(0.409068f * w, 1.616646f * h));
     badLung = add(sprite("heartoperation/grms/bad-lung.png").at(0.567874f * w, 0.502577f * h));
     targetCircle = add(sprite("heartshowscene/circle.png").at(0.565045f * w, 0.499887f * h));
-    targetCircle->runAction(pulse(1.0f, 0.8f));
+    targetCircle->runAction(pulse(1.0f, 0.8f, 0.5f));
     warningLight1 = add(sprite("heartoperation/light/light1.png")
                             .at(0.543012f * w, 0.542883f * h)
                             .scale(0.4f)
@@ -35,7 +29,7 @@ bool Operation2::setUp() {
                    .at(0.496298f * w, 0.202973f * h)
                    .rotation(90)
                    .scale(0.4f));
-    chip->runAction(pulse(0.4f, 0.5f));
+    chip->runAction(pulse(0.4f, 0.5f, 0.5f));
     chipLabel = chip->add(sprite("heartoperation/peacemaker/text-normal.png")
                               .at(0.129589f * w, 0.129034f * h)
                               .hidden());
@@ -130,7 +124,7 @@ void Operation2::moveScissors(Vec2 p) {
     scissors->runAction(Animation("scissorf%d.png", 2, 0.3f));
     scissors->runAction(seq(delay(1), moveTo(0.5f, {-0.24614f * w, 0.27881f * h})));
     badLung->setVisible(true);
-    badLung->runAction(pulse(1.0f, 0.9f));
+    badLung->runAction(pulse(1.0f, 0.9f, 0.5f));
 }
 
 // There is no pick-up: the lung follows the finger only while the finger is on it.

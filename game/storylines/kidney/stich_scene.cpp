@@ -1,7 +1,5 @@
 #include "game/storylines/kidney/stich_scene.h"
 
-#include <cstdio>
-
 #include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
@@ -33,7 +31,7 @@ bool StichScene::setUp() {
     Vec2 centre{0.51f * machine.width, 0.505f * machine.height};
     machineCover = stitchingMachine->add(
         sprite("heartshowscene/stiches/stichingmachine/cover.png").at(centre).z(1));
-    machineCover->runAction(forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f))));
+    machineCover->runAction(pulse(0.8f, 1.0f, 1));
     reel = stitchingMachine->add(
         sprite("heartshowscene/stiches/stichingmachine/reel.png").at(centre).z(0));
     reel->runAction(forever(seq(moveBy(0.25f, {0, 0.01f * w}), moveBy(0.25f, {0, -0.01f * w}))));
@@ -67,6 +65,7 @@ void StichScene::onTouchesBegan(TouchSet touches) {
     // A tap on the cover spins it away and does not pick the machine up.
     if (machineCover->boundingBox().containsPoint(stitchingMachine->convertToNodeSpace(p))) {
         moveandrotatecover(machineCover);
+        // Meant: the first tap plays the opening sound a second time over the spin's own.
         if (firstCoverTap) {
             audio().playEffect("sounds/bottle opening sound.mp3", false);
             firstCoverTap = false;
@@ -110,8 +109,7 @@ void StichScene::stichingmachineistouched(Vec2 point) {
     needle->runAction(seq(rotateBy(1, -360), call([](Node* n) { SetNidelRotation(n); })));
     audio().playEffect("sounds/stitch.wav", false);
     ++stitchIndex;
-    char frame[32];
-    std::snprintf(frame, sizeof frame, "f%d.png", stitchIndex);
+    std::string frame = numbered("f%d.png", stitchIndex);
     if (stitchIndex == static_cast<int>(stitchPoints.size())) {
         stitchingMachine->setVisible(false);
         needle->setVisible(false);

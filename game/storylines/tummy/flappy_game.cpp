@@ -1,29 +1,14 @@
 #include "game/storylines/tummy/flappy_game.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <tuple>
 #include <utility>
 
+#include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
 namespace tandrimo {
 
 using namespace tdm;
-
-namespace {
-
-// lrand48's 31-bit result over 2^31, in double so that it stays below 1 and an index made
-// from it stays inside its table.
-double uniform() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
-}
-
-ActionPtr pulse(float to) {
-    return forever(seq(scaleTo(1, to), scaleTo(1, 1.0f)));
-}
-
-}  // namespace
 
 bool FlappyGame::setUp() {
     score = 0;
@@ -73,9 +58,9 @@ void FlappyGame::setupScene() {
 
     tryAgain =
         add(sprite("flappy_scene/common/btn_try_again.png").at(0.069462f * w, 0.057949f * h).z(3));
-    tryAgain->runAction(pulse(0.8f));
+    tryAgain->runAction(pulse(0.8f, 1.0f, 1));
     skip = add(sprite("flappy_scene/common/btn_skip.png").at(0.925859f * w, 0.057949f * h).z(3));
-    skip->runAction(pulse(0.8f));
+    skip->runAction(pulse(0.8f, 1.0f, 1));
     const Vec2 starAt[3] = {
         {0.322168f * w, 0.057949f * h}, {0.5f * w, 0.057949f * h}, {0.680951f * w, 0.057949f * h}};
     for (size_t i = 0; i < 3; ++i)
@@ -94,7 +79,7 @@ void FlappyGame::setupScene() {
 }
 
 void FlappyGame::createActions() {
-    nextButton->runAction(pulse(0.9f));
+    nextButton->runAction(pulse(0.9f, 1.0f, 1));
 }
 
 // --- the frame -----------------------------------------------------------------------------------
@@ -131,8 +116,7 @@ void FlappyGame::update(float dt) {
                 virus->setVisible(false);
                 audio().playEffect("sounds/pacman eating.wav", false);
                 ++score;
-                char text[16];
-                std::snprintf(text, sizeof text, "%d", score);
+                std::string text = numbered("%d", score);
                 scoreLabel->setString(text);
             }
         }
@@ -151,8 +135,7 @@ void FlappyGame::update(float dt) {
 void FlappyGame::generateVirus() {
     size_t i = static_cast<size_t>(uniform() * 7);
     int n = static_cast<int>(uniform() * 3) + 1;
-    char image[40];
-    std::snprintf(image, sizeof image, "flappy_scene/virus%d.png", n);
+    std::string image = numbered("flappy_scene/virus%d.png", n);
     Sprite* virus = add(sprite(image).z(2).scale(0.75f));
     float width = virus->contentSize().width;
     float y = h * heights[i];

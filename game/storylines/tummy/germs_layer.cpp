@@ -1,7 +1,5 @@
 #include "game/storylines/tummy/germs_layer.h"
 
-#include <cstdio>
-
 #include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
@@ -10,10 +8,6 @@ namespace tandrimo {
 using namespace tdm;
 
 namespace {
-
-ActionPtr pulse() {
-    return forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f)));
-}
 
 // Removes `item` from `list`, keeping the order of the rest.
 void forget(std::vector<Sprite*>& list, Sprite* item) {
@@ -73,7 +67,7 @@ bool GermsLayer::setUp() {
     };
     for (const Dirt& d : dirtTable) {
         Sprite* piece = add(sprite(d.image).at(d.at));
-        if (d.pulses) piece->runAction(pulse());
+        if (d.pulses) piece->runAction(pulse(0.8f, 1.0f, 1));
         dirts.push_back(piece);
     }
 
@@ -151,8 +145,7 @@ bool GermsLayer::setUp() {
 
     AudioEngine& sound = audio();
     for (int k = 1; k <= 5; ++k) {
-        char path[40];
-        std::snprintf(path, sizeof path, "sounds/monstersound %d.wav", k);
+        std::string path = numbered("sounds/monstersound %d.wav", k);
         sound.preloadEffect(path);
     }
     sound.preloadEffect("sounds/shower_sound.wav");

@@ -1,8 +1,5 @@
 #include "game/storylines/tummy/hammer_game.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "game/shell/helpers.h"
 #include "game/shell/routes.h"
 
@@ -10,27 +7,13 @@ namespace tandrimo {
 
 using namespace tdm;
 
-namespace {
-
-// lrand48's 31-bit result over 2^31, in double so that it stays below 1 and an index made
-// from it stays inside its table.
-double uniform() {
-    return static_cast<double>(lrand48()) / 2147483648.0;
-}
-
-ActionPtr pulse(float to) {
-    return forever(seq(scaleTo(1, to), scaleTo(1, 1.0f)));
-}
-
-}  // namespace
-
 bool HammerGame::setUp() {
     host::showChartBoostInterstital("mid");
     timeLeft = kGameSeconds;
     score = 0;
 
     playButton = add(sprite("main/play.png").at(0.5f * w, 0.5f * h).z(3).hidden());
-    playButton->runAction(pulse(1.2f));
+    playButton->runAction(pulse(1.2f, 1.0f, 1));
     hammer = add(sprite("hammerminigame/mini/hamer.png")
                      .anchor(0.5f, 0.5f)
                      .at(0.5f * w, 0.5f * h)
@@ -44,11 +27,11 @@ bool HammerGame::setUp() {
     }
     tryAgain =
         add(sprite("flappy_scene/common/btn_try_again.png").at(0.069462f * w, 0.057949f * h).z(3));
-    tryAgain->runAction(pulse(0.8f));
+    tryAgain->runAction(pulse(0.8f, 1.0f, 1));
     skip = add(sprite("flappy_scene/common/btn_skip.png").at(0.925859f * w, 0.057949f * h).z(3));
-    skip->runAction(pulse(0.8f));
+    skip->runAction(pulse(0.8f, 1.0f, 1));
     title = add(sprite("hammerminigame/mini/LATER.png").at(0.5f * w, 0.85f * h).z(3).hidden());
-    title->runAction(pulse(0.8f));
+    title->runAction(pulse(0.8f, 1.0f, 1));
 
     auto emitter = ParticleSystem::create("rainbow magicals.plist");
     emitter->setPosition(320, 480);
@@ -60,8 +43,7 @@ bool HammerGame::setUp() {
     AudioEngine& sound = audio();
     sound.preloadEffect("shower_sound.wav");
     for (int k = 1; k <= 8; ++k) {
-        char path[32];
-        std::snprintf(path, sizeof path, "sounds/g%d.wav", k);
+        std::string path = numbered("sounds/g%d.wav", k);
         sound.preloadEffect(path);
     }
     sound.preloadEffect("sounds/hammer.wav");
@@ -91,8 +73,7 @@ void HammerGame::startminigame() {
         s->setPosition(-size.width / 2, -size.height / 2);
     };
     for (int n = 1; n <= 8; ++n) {
-        char path[40];
-        std::snprintf(path, sizeof path, "hammerminigame/mini/%d.png", n);
+        std::string path = numbered("hammerminigame/mini/%d.png", n);
         Sprite* germ = add(sprite(path).tag(n).z(3));
         park(germ);
         germs.push_back(germ);
@@ -189,8 +170,7 @@ void HammerGame::setTimer() {
         unscheduleAllCallbacks();
         showGUI();
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "Time %d", timeLeft);
+    std::string text = numbered("Time %d", timeLeft);
     timerLabel->setString(text);
     if (timeLeft > 0) {
         audio().stopEffect(timerSound);
@@ -220,8 +200,7 @@ void HammerGame::applyhammerongerm(Vec2 point) {
         germ->setVisible(false);
         creategermblood(germ->position(), {255, 0, 0});
         setscore(++score);
-        char path[40];
-        std::snprintf(path, sizeof path, "hammerminigame/mini/%d.png", germ->tag());
+        std::string path = numbered("hammerminigame/mini/%d.png", germ->tag());
         auto* copy = add(sprite(path).at(germ->position()).z(3));
         copy->runAction(seq(fadeTo(0.5f, 0), call(removenode)));
     }
@@ -235,8 +214,7 @@ void HammerGame::creategermblood(Vec2 position, Color3B /*color*/) {
 }
 
 void HammerGame::setscore(int n) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", n);
+    std::string text = numbered("%d", n);
     scoreLabel->setString(text);
 }
 

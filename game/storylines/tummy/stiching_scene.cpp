@@ -1,7 +1,5 @@
 #include "game/storylines/tummy/stiching_scene.h"
 
-#include <cstdio>
-
 #include "game/shell/helpers.h"
 #include "game/shell/progress.h"
 #include "game/shell/routes.h"
@@ -86,8 +84,7 @@ void StichingScene::onTouchesMoved(TouchSet touches) {
         routes::stichingToLast();
     }
     // One frame ahead of the count: frame 2 after the first stitch, 10 from the ninth on.
-    char frame[24];
-    std::snprintf(frame, sizeof frame, "f%d.png", stichingpointindex + 1);
+    std::string frame = numbered("f%d.png", stichingpointindex + 1);
     stitches->setVisible(true);
     stitches->setDisplayFrameWithName(frame);
 }

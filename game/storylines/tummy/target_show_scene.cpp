@@ -25,7 +25,7 @@ bool TargetShowScene::setUp() {
     SpriteFrameCache::instance().addSpriteFramesWithFile("animatedsplashscene/splashsheet.plist");
     splash = add(spriteFrame("splashf1.png").at(0.5f * w, 0.5f * h).hidden());
     pointer = add(sprite("checkup scene/point.png").at(384, 466).hidden());
-    pointer->runAction(forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f))));
+    pointer->runAction(pulse(0.8f, 1.0f, 1));
     camera = add(sprite("tummyoperationscene/tool/camera.png").at(554, 1200).hidden());
     cameraPicture = add(sprite("tummyoperationscene/second/7.png").at(373, 417).hidden());
     cut1 = add(sprite("tummyoperationscene/second/cut/1.png").at(390, 462).hidden());
@@ -39,7 +39,7 @@ bool TargetShowScene::setUp() {
     const bool open[3] = {flagtarget1, flagtarget2, flagtarget3};
     for (size_t n = 0; n < 3; ++n) {
         if (open[n]) {
-            targets[n]->runAction(forever(seq(scaleTo(1, 0.8f), scaleTo(1, 1.0f))));
+            targets[n]->runAction(pulse(0.8f, 1.0f, 1));
         } else {
             targets[n]->setVisible(false);
             ticks[n]->setVisible(true);

@@ -8,13 +8,7 @@ namespace tandrimo {
 
 using namespace tdm;
 
-namespace {
-
-ActionPtr pulse() {
-    return forever(seq(scaleTo(1, 1.2f), scaleTo(1, 1.0f)));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool TummyOperationScene::setUp() {
     host::showChartBoostInterstital("mid");
@@ -30,7 +24,7 @@ bool TummyOperationScene::setUp() {
     button2a = add(sprite("tummyoperationscene/button/2a.png").at(323.63f, 63.01f).hidden());
     button6 = add(sprite("tummyoperationscene/button/6.png").at(323.63f, 63.01f).hidden());
     for (Sprite* button : {buttonA, button1, button5, button2a, button6})
-        button->runAction(pulse());
+        button->runAction(pulse(1.2f, 1.0f, 1));
 
     drop = add(sprite("tummyoperationscene/tool/drop.png").at(440, 442).opacity(0));
     pouringTool = add(sprite("tummyoperationscene/tool/tool.png").at(344, -140));

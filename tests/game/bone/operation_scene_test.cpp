@@ -10,6 +10,7 @@
 #include "automation/walkthroughs/walkthrough.h"
 #include "game/shell/progress.h"
 #include "platform/headless/driver.h"
+#include "tests/game/booted_scene.h"
 
 namespace tandrimo {
 namespace {
@@ -34,141 +35,116 @@ std::string piece(int i) {
     return "operationscene/bone/bone-partical" + std::to_string(i) + ".png";
 }
 
-class BoneOperationScene : public testing::Test {
+class BoneOperationScene : public scene_test::BootedSceneTest<OperationScene> {
 protected:
-    void SetUp() override { d.bootScene(OperationScene::scene()); }
-
-    Node* node(const std::string& image) { return walk::need(d, image); }
-    size_t plays(const char* effect) { return d.events().effects(effect).size(); }
-
     // The finger that puts the blade's tip (not its middle) on `target`.
-    Vec2 tipOn(Vec2 target) {
-        Node* blade = node(kBlade);
-        Node* tip = blade->children().front().get();
-        return target - (blade->convertToWorldSpace(tip->position()) - blade->position());
-    }
+    Vec2 tipOn(Vec2 target) { return scene_test::fingerForTip(one(kBlade), target); }
 
-    void holdBlade() {
-        at = node(kBlade)->position();
-        d.touch(TouchPhase::Began, at);
-        d.step();
-    }
-    void moveBlade(Vec2 p) {
-        at = p;
-        d.touch(TouchPhase::Moved, p);
-        d.step();
-    }
-    void release() {
-        d.touch(TouchPhase::Ended, at);
-        d.step();
-    }
+    void holdBlade() { down(one(kBlade)->position()); }
     void cutMarks(std::initializer_list<int> order) {
         holdBlade();
-        for (int i : order) moveBlade(tipOn(node(mark(i))->position()));
-        release();
+        for (int i : order) move(tipOn(one(mark(i))->position()));
+        up();
     }
-
-    Driver d{{.assets = TANDRIMO_DEFAULT_ASSETS}};
-    Vec2 at;
 };
 
 TEST_F(BoneOperationScene, SetUpStartsTheSurgeryMusicWithOnlyTheBladeButton) {
     ASSERT_EQ(d.sceneName(), "OperationScene");
     EXPECT_EQ(d.audio().musicPath(), "sounds/knee surgery background.wav");
     EXPECT_TRUE(d.audio().musicPlaying());
-    EXPECT_TRUE(node(kButton1)->isVisible());
+    EXPECT_TRUE(one(kButton1)->isVisible());
     for (const char* hidden : {kButton2, kButton3, kButton4, kBlade, kScraper})
-        EXPECT_FALSE(node(hidden)->isVisible()) << hidden;
-    EXPECT_EQ(node(kCutLine)->opacity(), 0);
-    EXPECT_EQ(node(kOpenCut)->opacity(), 0);
+        EXPECT_FALSE(one(hidden)->isVisible()) << hidden;
+    EXPECT_EQ(one(kCutLine)->opacity(), 0);
+    EXPECT_EQ(one(kOpenCut)->opacity(), 0);
     EXPECT_TRUE(d.events().warnings().empty()) << d.events().warnings().front();
 }
 
 TEST_F(BoneOperationScene, AButtonPressesOnTouchAndBringsItsToolOnAReleaseAnywhere) {
-    Node* button = node(kButton1);
+    Node* button = one(kButton1);
     d.touch(TouchPhase::Began, button->position());
     d.step();
-    EXPECT_EQ(plays("sounds/btn_clicksound.wav"), 1u);
+    EXPECT_EQ(played("sounds/btn_clicksound.wav"), 1u);
     EXPECT_FLOAT_EQ(button->scale(), 1.2f);
-    EXPECT_FALSE(node(kBlade)->isVisible());
+    EXPECT_FALSE(one(kBlade)->isVisible());
 
     // The release is not hit-tested: far from the button it still completes the press.
     d.touch(TouchPhase::Ended, {600, 50});
     d.step();
     EXPECT_FALSE(button->isVisible());
     EXPECT_FLOAT_EQ(button->scale(), 1.0f);
-    EXPECT_TRUE(node(kBlade)->isVisible());
+    EXPECT_TRUE(one(kBlade)->isVisible());
 
     // Gone, it answers no more touches.
     d.tap(button->position());
-    EXPECT_EQ(plays("sounds/btn_clicksound.wav"), 1u);
+    EXPECT_EQ(played("sounds/btn_clicksound.wav"), 1u);
 }
 
 TEST_F(BoneOperationScene, TouchesOnHiddenButtonsAndEmptySpotsDoNothing) {
     d.tap({600, 60});
     // Buttons 2 to 4 wait, hidden, in the place of button 1's release.
-    d.tap(node(kButton1)->position());
-    d.tap(node(kButton1)->position());
-    EXPECT_EQ(plays("sounds/btn_clicksound.wav"), 1u);
-    EXPECT_FALSE(node(kButton2)->isVisible());
-    EXPECT_FALSE(node("snacher1.png")->isVisible());
-    EXPECT_FALSE(node(kScraper)->isVisible());
+    d.tap(one(kButton1)->position());
+    d.tap(one(kButton1)->position());
+    EXPECT_EQ(played("sounds/btn_clicksound.wav"), 1u);
+    EXPECT_FALSE(one(kButton2)->isVisible());
+    EXPECT_FALSE(one("snacher1.png")->isVisible());
+    EXPECT_FALSE(one(kScraper)->isVisible());
 }
 
 TEST_F(BoneOperationScene, OnlyTheBladesTipCutsAMark) {
-    d.tap(node(kButton1)->position());
-    Node* first = node(mark(1));
+    d.tap(one(kButton1)->position());
+    Node* first = one(mark(1));
     Vec2 home = first->position();
 
     holdBlade();
-    moveBlade(home);  // the blade's middle, and most of its body, over the mark
-    ASSERT_TRUE(node(kBlade)->boundingBox().containsPoint(home));
+    move(home);  // the blade's middle, and most of its body, over the mark
+    ASSERT_TRUE(one(kBlade)->boundingBox().containsPoint(home));
     d.wait(0.5);
     EXPECT_FLOAT_EQ(first->scale(), 1.0f);
     EXPECT_EQ(first->position(), home);
 
-    moveBlade(tipOn(home));
+    move(tipOn(home));
     EXPECT_FLOAT_EQ(first->scale(), 0.1f);
     d.wait(3);
     EXPECT_FLOAT_EQ(first->positionY(), home.y - 880);
     EXPECT_FLOAT_EQ(first->positionX(), home.x);
-    release();
+    up();
 }
 
 TEST_F(BoneOperationScene, TheCutLineComesOnlyAfterAllThreeMarksInAnyOrder) {
-    d.tap(node(kButton1)->position());
-    Vec2 third = node(mark(3))->position();
+    d.tap(one(kButton1)->position());
+    Vec2 third = one(mark(3))->position();
     cutMarks({3, 1});
     d.wait(2);
-    EXPECT_EQ(node(kCutLine)->opacity(), 0);
+    EXPECT_EQ(one(kCutLine)->opacity(), 0);
 
     cutMarks({2});
     d.wait(1);
-    EXPECT_EQ(node(kCutLine)->opacity(), 255);
+    EXPECT_EQ(one(kCutLine)->opacity(), 255);
     // The second mark falls to where the third one falls.
     d.wait(2);
-    EXPECT_FLOAT_EQ(node(mark(2))->positionX(), third.x);
+    EXPECT_FLOAT_EQ(one(mark(2))->positionX(), third.x);
 }
 
 TEST_F(BoneOperationScene, ALetGoBladeOpensTheCutOnlyOnItsNextDrag) {
-    d.tap(node(kButton1)->position());
+    d.tap(one(kButton1)->position());
     cutMarks({1, 2, 3});
     d.wait(4);  // the cut is ready after 2 s, but nobody holds the blade
-    EXPECT_EQ(node(kOpenCut)->opacity(), 0);
-    EXPECT_EQ(node(kCutLine)->opacity(), 255);
+    EXPECT_EQ(one(kOpenCut)->opacity(), 0);
+    EXPECT_EQ(one(kCutLine)->opacity(), 255);
 
     holdBlade();
-    moveBlade(at + Vec2(0, 5));
-    release();
+    move(at + Vec2(0, 5));
+    up();
     d.wait(2);
-    EXPECT_EQ(node(kOpenCut)->opacity(), 255);
-    EXPECT_EQ(node(kCutLine)->opacity(), 0);
-    EXPECT_TRUE(node(kButton2)->isVisible());
-    EXPECT_EQ(plays("sounds/ToolsComingGoing.mp3"), 1u);
+    EXPECT_EQ(one(kOpenCut)->opacity(), 255);
+    EXPECT_EQ(one(kCutLine)->opacity(), 0);
+    EXPECT_TRUE(one(kButton2)->isVisible());
+    EXPECT_EQ(played("sounds/ToolsComingGoing.mp3"), 1u);
 
     // The blade leaves and can no longer be dragged.
     d.wait(0.5);
-    Node* blade = node(kBlade);
+    Node* blade = one(kBlade);
     EXPECT_FLOAT_EQ(blade->positionX(), -200);
     Vec2 parked = blade->position();
     d.drag(parked, {300, 300});
@@ -177,29 +153,29 @@ TEST_F(BoneOperationScene, ALetGoBladeOpensTheCutOnlyOnItsNextDrag) {
 
 TEST_F(BoneOperationScene, TheSnatcherOpensTheWoundOnceAndBringsButton3) {
     walk::bone::cutSkin(d);
-    Node* snatcher = node("snacher1.png");
-    d.touch(TouchPhase::Began, node(kButton2)->position());
+    Node* snatcher = one("snacher1.png");
+    d.touch(TouchPhase::Began, one(kButton2)->position());
     d.step();
     EXPECT_TRUE(snatcher->isVisible());  // on the press already
-    d.touch(TouchPhase::Ended, node(kButton2)->position());
+    d.touch(TouchPhase::Ended, one(kButton2)->position());
     d.step();
-    EXPECT_FALSE(node(kButton2)->isVisible());
+    EXPECT_FALSE(one(kButton2)->isVisible());
 
     d.tap(snatcher->position());
-    EXPECT_EQ(plays("sounds/skin opener.wav"), 1u);
-    EXPECT_FALSE(node("operationscene/wound.png")->isVisible());
-    EXPECT_TRUE(node("operationscene/bone/bone.png")->isVisible());
-    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(node(piece(i))->isVisible());
+    EXPECT_EQ(played("sounds/skin opener.wav"), 1u);
+    EXPECT_FALSE(one("operationscene/wound.png")->isVisible());
+    EXPECT_TRUE(one("operationscene/bone/bone.png")->isVisible());
+    for (int i = 1; i <= 4; ++i) EXPECT_TRUE(one(piece(i))->isVisible());
     d.wait(1);
     EXPECT_TRUE(static_cast<Sprite*>(snatcher)->isFrameDisplayed("snacher3.png"));
     EXPECT_FALSE(d.find("wound3.png").empty());
     EXPECT_FALSE(d.find("top2.png").empty());
     d.tap(snatcher->position());
-    EXPECT_EQ(plays("sounds/skin opener.wav"), 1u);
+    EXPECT_EQ(played("sounds/skin opener.wav"), 1u);
 
-    EXPECT_FALSE(node(kButton3)->isVisible());
+    EXPECT_FALSE(one(kButton3)->isVisible());
     d.wait(1.1);
-    EXPECT_TRUE(node(kButton3)->isVisible());
+    EXPECT_TRUE(one(kButton3)->isVisible());
 }
 
 // The scraper takes each piece once, whatever the order it meets them in, and only the first
@@ -260,7 +236,7 @@ TEST_F(BoneOperationScene, Button4HandsOverToTheSurgeryOnRelease) {
     walk::bone::cutSkin(d);
     walk::bone::openWound(d);
     walk::bone::scrapeBone(d);
-    Node* button = node(kButton4);
+    Node* button = one(kButton4);
     d.touch(TouchPhase::Began, button->position());
     d.step();
     EXPECT_EQ(d.sceneName(), "OperationScene");
@@ -288,7 +264,7 @@ TEST_F(BoneOperationScene, EveryVisitShowsButton4Once) {
         walk::bone::cutSkin(d);
         walk::bone::openWound(d);
         walk::bone::scrapeBone(d);
-        EXPECT_TRUE(node(kButton4)->isVisible());
+        EXPECT_TRUE(one(kButton4)->isVisible());
         EXPECT_EQ(abc, 1);
     }
 }

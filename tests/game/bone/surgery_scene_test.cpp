@@ -9,6 +9,7 @@
 
 #include "automation/walkthroughs/walkthrough.h"
 #include "platform/headless/driver.h"
+#include "tests/game/booted_scene.h"
 
 namespace tandrimo {
 namespace {
@@ -44,23 +45,19 @@ constexpr const char* kPieces[] = {
     "operationscene/rotatedbone/left-down.png"  // tag 4, lower left
 };
 
-class BoneSurgeryScene : public testing::Test {
+class BoneSurgeryScene : public scene_test::BootedSceneTest<SurgeryScene> {
 protected:
-    void SetUp() override { d.bootScene(SurgeryScene::scene()); }
-
-    Node* node(const std::string& image) { return walk::need(d, image); }
     Node* nth(const std::string& image, size_t i) {
         auto all = d.find(image);
         return i < all.size() ? all[i] : nullptr;
     }
-    Node* piece(int tag) { return node(kPieces[tag - 1]); }
+    Node* piece(int tag) { return one(kPieces[tag - 1]); }
     Node* hand(char which) { return nth(kHand, static_cast<size_t>(which - 'A')); }
-    size_t plays(const char* effect) { return d.events().effects(effect).size(); }
-    size_t pushAds() { return d.events().hostCalls("startAirPushAds").size(); }
+    size_t pushAds() { return hostCalls("startAirPushAds"); }
     std::vector<Node*> shownToolButtons() {
         std::vector<Node*> out;
         for (const char* image : kToolButtons)
-            if (walk::shown(node(image))) out.push_back(node(image));
+            if (walk::shown(one(image))) out.push_back(one(image));
         return out;
     }
     ParticleSystem* smoke() {
@@ -76,30 +73,15 @@ protected:
         return all;
     }
 
-    void down(Vec2 p) {
-        at = p;
-        d.touch(TouchPhase::Began, p);
-        d.step();
-    }
-    void move(Vec2 p) {
-        at = p;
-        d.touch(TouchPhase::Moved, p);
-        d.step();
-    }
-    void up() {
-        d.touch(TouchPhase::Ended, at);
-        d.step();
-    }
-
     // Steps of the scene done by the walk, up to the one a test looks at.
     void untilPlacer() {
         walk::bone::shootBloodCells(d);
-        d.tap(walk::centre(node(kToolButtons[0])));
+        d.tap(walk::centre(one(kToolButtons[0])));
     }
     void untilPlates() {
         walk::bone::shootBloodCells(d);
         walk::bone::straightenBones(d);
-        d.tap(walk::centre(node(kToolButtons[1])));
+        d.tap(walk::centre(one(kToolButtons[1])));
     }
     void untilScrews() {
         walk::bone::shootBloodCells(d);
@@ -109,7 +91,7 @@ protected:
     void untilStitching() {
         untilScrews();
         walk::bone::driveScrews(d);
-        d.tap(walk::centre(node(kToolButtons[2])));
+        d.tap(walk::centre(one(kToolButtons[2])));
     }
     // Drops a plate from the tray at `to`, going round the screwdrivers' place.
     void dropPlate(Node* plate, Vec2 to) {
@@ -119,9 +101,6 @@ protected:
         move(to);
         up();
     }
-
-    Driver d{{.assets = TANDRIMO_DEFAULT_ASSETS}};
-    Vec2 at;
 };
 
 // --- set-up and the blood check ------------------------------------------------------------------
@@ -130,8 +109,8 @@ TEST_F(BoneSurgeryScene, OpensOnTheBloodCheckWithNoToolButton) {
     ASSERT_EQ(d.sceneName(), "SurgeryScene");
     EXPECT_EQ(d.audio().musicPath(), "sounds/knee surgery background.wav");
     EXPECT_TRUE(shownToolButtons().empty());
-    EXPECT_TRUE(node(kView)->isVisible());
-    EXPECT_FALSE(node(kLaser)->isVisible());
+    EXPECT_TRUE(one(kView)->isVisible());
+    EXPECT_FALSE(one(kLaser)->isVisible());
     auto tv = d.events().effects("sounds/tv distorted.wav");
     ASSERT_EQ(tv.size(), 1u);
     EXPECT_TRUE(tv[0]->loop);
@@ -156,15 +135,15 @@ TEST_F(BoneSurgeryScene, OpensOnTheBloodCheckWithNoToolButton) {
     // The screen blinks, then the TV noise stops and the cells, the cap and the laser come.
     d.wait(2.1);
     EXPECT_FALSE(d.audio().isEffectPlaying(tv[0]->id));
-    EXPECT_FALSE(node("operationscene/blood checking/machine-insude.png")->isVisible());
-    EXPECT_FALSE(node("operationscene/blood checking/3.png")->isVisible());
-    EXPECT_TRUE(node("operationscene/blood checking/CAP.png")->isVisible());
-    EXPECT_TRUE(node(kLaser)->isVisible());
+    EXPECT_FALSE(one("operationscene/blood checking/machine-insude.png")->isVisible());
+    EXPECT_FALSE(one("operationscene/blood checking/3.png")->isVisible());
+    EXPECT_TRUE(one("operationscene/blood checking/CAP.png")->isVisible());
+    EXPECT_TRUE(one(kLaser)->isVisible());
     for (Node* cell : cells()) EXPECT_TRUE(cell->isVisible());
 }
 
 TEST_F(BoneSurgeryScene, CellsKeepFallingDownTheirOwnLanes) {
-    const float viewHeight = node(kView)->contentSize().height;
+    const float viewHeight = one(kView)->contentSize().height;
     const float top[] = {0.75f, 0.775f, 0.8f, 0.825f, 0.85f, 0.825f, 0.8f, 0.775f};
     const float fall[] = {0.5f, 0.525f, 0.55f, 0.575f, 0.55f, 0.525f, 0.5f, 0.475f};
     std::vector<float> lowest(8, 1e9f);
@@ -187,13 +166,13 @@ TEST_F(BoneSurgeryScene, CellsKeepFallingDownTheirOwnLanes) {
 
 TEST_F(BoneSurgeryScene, ALaserTapOnAnEmptySpotShootsNothingAndMovesNeverMoveTheLaser) {
     d.wait(2.1);
-    Node* laser = node(kLaser);
+    Node* laser = one(kLaser);
     down({320, 100});
     EXPECT_EQ(laser->position(), Vec2(320 + 0.025f * h, 100 - 0.125f * h));
     move({500, 300});
     EXPECT_EQ(laser->position(), Vec2(320 + 0.025f * h, 100 - 0.125f * h));
     up();
-    EXPECT_EQ(plays("sounds/killing white blood cells.wav"), 0u);
+    EXPECT_EQ(played("sounds/killing white blood cells.wav"), 0u);
     for (Node* cell : cells()) EXPECT_TRUE(cell->isVisible());
 }
 
@@ -207,17 +186,17 @@ TEST_F(BoneSurgeryScene, OneTapShootsEveryCellUnderIt) {
     EXPECT_FALSE(all[0]->isVisible());
     EXPECT_FALSE(all[1]->isVisible());
     EXPECT_TRUE(all[2]->isVisible());
-    EXPECT_EQ(plays("sounds/killing white blood cells.wav"), 2u);
+    EXPECT_EQ(played("sounds/killing white blood cells.wav"), 2u);
     ASSERT_NE(smoke(), nullptr);
     EXPECT_TRUE(smoke()->isVisible());
     EXPECT_TRUE(smoke()->isActive());
     EXPECT_EQ(smoke()->position(), p);
-    Node* tip = node(kLaser)->children().front().get();
+    Node* tip = one(kLaser)->children().front().get();
     EXPECT_GT(tip->opacity(), 200);
     up();
     d.wait(1);
     EXPECT_EQ(tip->opacity(), 0);
-    EXPECT_TRUE(node(kView)->isVisible());
+    EXPECT_TRUE(one(kView)->isVisible());
 }
 
 TEST_F(BoneSurgeryScene, TheViewClosesWhenTheTouchAfterTheLastCellEnds) {
@@ -233,15 +212,15 @@ TEST_F(BoneSurgeryScene, TheViewClosesWhenTheTouchAfterTheLastCellEnds) {
     down(walk::centre(left.front()));
     EXPECT_FALSE(left.front()->isVisible());
     d.wait(1);
-    EXPECT_TRUE(node(kView)->isVisible());
+    EXPECT_TRUE(one(kView)->isVisible());
     EXPECT_TRUE(shownToolButtons().empty());
 
     up();
-    EXPECT_FALSE(node(kView)->isVisible());
-    EXPECT_FALSE(node(kLaser)->isVisible());
-    EXPECT_FALSE(node("operationscene/blood checking/CAP.png")->isVisible());
+    EXPECT_FALSE(one(kView)->isVisible());
+    EXPECT_FALSE(one(kLaser)->isVisible());
+    EXPECT_FALSE(one("operationscene/blood checking/CAP.png")->isVisible());
     ASSERT_EQ(shownToolButtons().size(), 1u);
-    EXPECT_EQ(shownToolButtons().front(), node(kToolButtons[0]));
+    EXPECT_EQ(shownToolButtons().front(), one(kToolButtons[0]));
     for (int tag = 1; tag <= 4; ++tag) {
         EXPECT_TRUE(piece(tag)->isVisible());
         EXPECT_FLOAT_EQ(piece(tag)->rotation(), 7);
@@ -268,15 +247,15 @@ TEST_F(BoneSurgeryScene, EveryTouchThatBeginsOnTheSceneAsksForPushAds) {
     d.host().removeMethod("startAirPushAds");
     d.wait(2.1);
     down({320, 100});
-    EXPECT_EQ(node(kLaser)->position(), Vec2(320 + 0.025f * h, 100 - 0.125f * h));
+    EXPECT_EQ(one(kLaser)->position(), Vec2(320 + 0.025f * h, 100 - 0.125f * h));
     up();
 }
 
 TEST_F(BoneSurgeryScene, TheNextButtonIsTestedBeforeThePushAdsAndLeadsToTheEnding) {
-    Node* next = node(kNext);
+    Node* next = one(kNext);
     d.tap(next->position());  // hidden: nothing but the push-ads request
     EXPECT_EQ(d.sceneName(), "SurgeryScene");
-    EXPECT_EQ(plays("sounds/click.mp3"), 0u);
+    EXPECT_EQ(played("sounds/click.mp3"), 0u);
 
     next->setVisible(true);
     d.events().clear();
@@ -310,7 +289,7 @@ TEST_F(BoneSurgeryScene, TheBackKeyAsksForTheExitDialog) {
 
 TEST_F(BoneSurgeryScene, TheFingerItselfMustBeOnATiltedPiece) {
     untilPlacer();
-    Node* placer = node(kPlacer);
+    Node* placer = one(kPlacer);
     ASSERT_TRUE(placer->isVisible());
     Node* lowerLeft = piece(4);
     down(placer->position());
@@ -321,7 +300,7 @@ TEST_F(BoneSurgeryScene, TheFingerItselfMustBeOnATiltedPiece) {
     EXPECT_FLOAT_EQ(lowerLeft->rotation(), 7);
     EXPECT_TRUE(placer->isVisible());
     up();
-    EXPECT_EQ(plays("sounds/bone placement.wav"), 0u);
+    EXPECT_EQ(played("sounds/bone placement.wav"), 0u);
 }
 
 TEST(BoneSurgeryPlacer, EachPieceTurnsStraightWithItsOwnPlacerAndHand) {
@@ -379,7 +358,7 @@ TEST(BoneSurgeryPlacer, EachPieceTurnsStraightWithItsOwnPlacerAndHand) {
 
 TEST_F(BoneSurgeryScene, ThePlateButtonWaitsForAPlacerReleaseAfterTheLastTurnEnds) {
     untilPlacer();
-    Node* placer = node(kPlacer);
+    Node* placer = one(kPlacer);
     down(placer->position());
     for (int tag : {1, 2, 3}) {
         move(piece(tag)->position());
@@ -389,12 +368,12 @@ TEST_F(BoneSurgeryScene, ThePlateButtonWaitsForAPlacerReleaseAfterTheLastTurnEnd
     up();  // before the fourth piece has finished turning
     d.wait(1);
     EXPECT_EQ(piece(4)->rotation(), 0);
-    EXPECT_FALSE(walk::shown(node(kToolButtons[1])));
+    EXPECT_FALSE(walk::shown(one(kToolButtons[1])));
 
     d.tap({300, 100});  // not on the placer: it is not held, so nothing
-    EXPECT_FALSE(walk::shown(node(kToolButtons[1])));
+    EXPECT_FALSE(walk::shown(one(kToolButtons[1])));
     d.tap(placer->position());
-    EXPECT_TRUE(walk::shown(node(kToolButtons[1])));
+    EXPECT_TRUE(walk::shown(one(kToolButtons[1])));
     EXPECT_FALSE(placer->isVisible());
     EXPECT_EQ(shownToolButtons().size(), 1u);
 }
@@ -487,9 +466,9 @@ TEST_F(BoneSurgeryScene, TwoPlatesOnOnePairBothStayThereAndTheStitchingButtonSti
     EXPECT_EQ(l1->opacity(), 250);
     d.wait(6.1);
     EXPECT_FALSE(small->isVisible());
-    EXPECT_FALSE(walk::shown(node(kToolButtons[2])));
+    EXPECT_FALSE(walk::shown(one(kToolButtons[2])));
     d.tap({600, 60});
-    EXPECT_TRUE(walk::shown(node(kToolButtons[2])));
+    EXPECT_TRUE(walk::shown(one(kToolButtons[2])));
 }
 
 // Dropped on a pair whose screws are already in, a plate brings back no screwdriver: one would
@@ -516,7 +495,7 @@ TEST_F(BoneSurgeryScene, APlateOnAPairAlreadyScrewedBringsNoScrewdriverBack) {
     dropPlate(plates[1], leftPair);
     EXPECT_FLOAT_EQ(plates[1]->positionX(), 0.57f * w);
     EXPECT_FALSE(small->isVisible());
-    EXPECT_TRUE(walk::shown(node(kToolButtons[2])));
+    EXPECT_TRUE(walk::shown(one(kToolButtons[2])));
 }
 
 // --- plate screws --------------------------------------------------------------------------------
@@ -531,7 +510,7 @@ TEST_F(BoneSurgeryScene, AScrewdriverDrivesItsFirstScrewByHandAndTheSecondByItse
         r1->position() + Vec2(0.4f * big->contentSize().width, -0.5f * big->contentSize().height);
 
     // Both screwdrivers follow the finger; going right, then up, keeps either tip off L1.
-    size_t before = plays("sounds/screw tight.wav");
+    size_t before = played("sounds/screw tight.wav");
     down(big->position());
     walk::slide(d, at, {finger.x, at.y});
     walk::slide(d, {finger.x, at.y}, finger);
@@ -548,7 +527,7 @@ TEST_F(BoneSurgeryScene, AScrewdriverDrivesItsFirstScrewByHandAndTheSecondByItse
 
     // Five turns of the first screw, each with its sound after all others are stopped.
     d.wait(2.5);
-    EXPECT_EQ(plays("sounds/screw tight.wav") - before, 5u);
+    EXPECT_EQ(played("sounds/screw tight.wav") - before, 5u);
     const auto& all = d.events().all();
     for (size_t i = 1; i < all.size(); ++i) {
         if (all[i].op == "play" && all[i].path == "sounds/screw tight.wav") {
@@ -592,16 +571,16 @@ TEST_F(BoneSurgeryScene, TheStitchingButtonComesOnTheFirstTouchEndAfterBothScrew
     d.touch(TouchPhase::Ended, {600, 60});
     d.step();
     ASSERT_EQ(shownToolButtons().size(), 1u);
-    EXPECT_EQ(shownToolButtons().front(), node(kToolButtons[2]));
+    EXPECT_EQ(shownToolButtons().front(), one(kToolButtons[2]));
 }
 
 // --- stitching -----------------------------------------------------------------------------------
 
 TEST_F(BoneSurgeryScene, TenStitchesDownTheCutWithTheSixthOnTheMoveAfterTheFifth) {
-    Node* picture = node("f1.png");
+    Node* picture = one("f1.png");
     untilStitching();
-    Node* machine = node(kMachine);
-    Node* needle = node(kNeedle);
+    Node* machine = one(kMachine);
+    Node* needle = one(kNeedle);
     ASSERT_TRUE(machine->isVisible());
     ASSERT_TRUE(needle->isVisible());
 
@@ -631,14 +610,14 @@ TEST_F(BoneSurgeryScene, TenStitchesDownTheCutWithTheSixthOnTheMoveAfterTheFifth
         move(finger);
         EXPECT_TRUE(picture->isVisible());
         EXPECT_TRUE(shows(n));
-        EXPECT_EQ(plays("sounds/stitch.wav"), static_cast<size_t>(n));
+        EXPECT_EQ(played("sounds/stitch.wav"), static_cast<size_t>(n));
         if (n == 1) {
             for (const char* gone : {"operationscene/wound.png", "wound3.png", "top2.png"})
-                EXPECT_FALSE(node(gone)->isVisible()) << gone;
+                EXPECT_FALSE(one(gone)->isVisible()) << gone;
             for (int tag = 1; tag <= 4; ++tag) EXPECT_FALSE(piece(tag)->isVisible());
             for (Node* plate : d.find(kPlate)) EXPECT_FALSE(plate->isVisible());
             for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(d.find(kScrew)[i]->isVisible());
-            EXPECT_EQ(node("operationscene/cutter/cutt.png")->opacity(), 0);
+            EXPECT_EQ(one("operationscene/cutter/cutt.png")->opacity(), 0);
         }
         if (n < 10) d.wait(0.55);  // the needle's turn
     }
@@ -650,12 +629,12 @@ TEST_F(BoneSurgeryScene, TenStitchesDownTheCutWithTheSixthOnTheMoveAfterTheFifth
     for (const auto& e : d.events().all()) stopped |= e.op == "stop" && e.id == stitches.back()->id;
     EXPECT_TRUE(stopped);
     ASSERT_EQ(shownToolButtons().size(), 1u);
-    EXPECT_EQ(shownToolButtons().front(), node(kToolButtons[3]));
+    EXPECT_EQ(shownToolButtons().front(), one(kToolButtons[3]));
 
     // No more stitches after the tenth.
     walk::slide(d, at, picture->position() - fromFinger, 10);
     up();
-    EXPECT_EQ(plays("sounds/stitch.wav"), 10u);
+    EXPECT_EQ(played("sounds/stitch.wav"), 10u);
     EXPECT_TRUE(shows(10));
 }
 
@@ -666,11 +645,11 @@ TEST_F(BoneSurgeryScene, TheRodScrewsTakeEightAndAHalfSecondsBeforeTheNextButton
     walk::bone::driveScrews(d);
     walk::bone::stitchWound(d);
     Node* handA = hand('A');  // before the rod button brings it forward
-    d.tap(walk::centre(node(kToolButtons[3])));
+    d.tap(walk::centre(one(kToolButtons[3])));
     EXPECT_TRUE(shownToolButtons().empty());
     for (const char* image :
          {"operationscene/bonerode/bg.png", "operationscene/bonerode/machine.png"})
-        EXPECT_TRUE(node(image)->isVisible()) << image;
+        EXPECT_TRUE(one(image)->isVisible()) << image;
     auto screws = d.find(kScrew);
     Node* rod1 = screws[4];
     Node* rod2 = screws[5];
@@ -704,7 +683,7 @@ TEST_F(BoneSurgeryScene, TheRodScrewsTakeEightAndAHalfSecondsBeforeTheNextButton
     EXPECT_EQ(driver->anchorPoint(), Vec2(0.2f, 0.9f));
     EXPECT_EQ(driver->position(), rod1->position());
     d.touch(TouchPhase::Ended, p);
-    Node* next = node(kNext);
+    Node* next = one(kNext);
 
     struct Check {
         double t;
@@ -759,7 +738,7 @@ TEST_F(BoneSurgeryScene, OneToolButtonAtATimeThroughTheWholeScene) {
         EXPECT_LE(shownToolButtons().size(), 1u);
     }
     EXPECT_TRUE(shownToolButtons().empty());
-    EXPECT_TRUE(node(kNext)->isVisible());
+    EXPECT_TRUE(one(kNext)->isVisible());
     walk::bone::tapNext(d);
     EXPECT_EQ(d.sceneName(), "LastScene");
 }

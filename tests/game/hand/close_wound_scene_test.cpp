@@ -36,17 +36,13 @@ constexpr Vec2 kStitchPoints[] = {
     {184.4782f, 512.6288f},
 };
 
-class HandCloseWoundScene : public HandScene {
+class HandCloseWoundScene : public HandScene<tandrimo::closeWoundScene> {
 protected:
-    void SetUp() override {
-        d.bootScene(tandrimo::closeWoundScene::scene());
-        d.step();
-        strip = node("f1.png");
-    }
+    void SetUp() override { strip = one("f1.png"); }
 
     Vec2 forcepsTip() {
-        Node* forceps = node(kForceps2);
-        return forceps->convertToWorldSpace(firstChild(forceps)->position());
+        Node* forceps = one(kForceps2);
+        return forceps->convertToWorldSpace(forceps->children().front().get()->position());
     }
     std::string stripFrame() { return std::string(Driver::imageOf(strip)); }
 
@@ -67,12 +63,12 @@ protected:
 
     void toStitching() {
         walk::hand::pinchWound(d);
-        hold(node(kMachine)->position());
+        down(one(kMachine)->position());
     }
     void toCleaning() {
         walk::hand::pinchWound(d);
         walk::hand::stitchWound(d);
-        ASSERT_TRUE(node(kCotton)->isVisible());
+        ASSERT_TRUE(one(kCotton)->isVisible());
     }
 
     Node* strip = nullptr;
@@ -80,17 +76,17 @@ protected:
 
 TEST_F(HandCloseWoundScene, SetUpShowsThePointerAtTheForcepsAndAsksTheHostForNothing) {
     EXPECT_EQ(hostCalls("showChartBoostInterstital"), 0u);
-    Node* pointer = node(kPointer);
+    Node* pointer = one(kPointer);
     EXPECT_TRUE(pointer->isVisible());
     EXPECT_FLOAT_EQ(pointer->rotation(), -110);
     d.wait(1.0);
     EXPECT_TRUE(pointer->position().distance({44, 424}) < 0.5f);
     EXPECT_FALSE(strip->isVisible());
-    EXPECT_FALSE(node(kMachine)->isVisible());
-    EXPECT_FALSE(node(kCotton)->isVisible());
-    EXPECT_EQ(node(kMark)->opacity(), 0);
-    EXPECT_EQ(node(kNext)->opacity(), 0);
-    auto* burst = dynamic_cast<tdm::ParticleSystem*>(node("rainbow magicals.plist"));
+    EXPECT_FALSE(one(kMachine)->isVisible());
+    EXPECT_FALSE(one(kCotton)->isVisible());
+    EXPECT_EQ(one(kMark)->opacity(), 0);
+    EXPECT_EQ(one(kNext)->opacity(), 0);
+    auto* burst = dynamic_cast<tdm::ParticleSystem*>(one("rainbow magicals.plist"));
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->particleCount(), 0u);
 
@@ -101,136 +97,136 @@ TEST_F(HandCloseWoundScene, SetUpShowsThePointerAtTheForcepsAndAsksTheHostForNot
 
 TEST_F(HandCloseWoundScene, TheForcepsTakeThreeTapsOnTheirTipWhileThePointerShows) {
     d.tap({400, 200});
-    d.tap(node(kForceps2)->position());  // the forceps, but not their tip
-    EXPECT_EQ(plays(kClick), 0u);
+    d.tap(one(kForceps2)->position());  // the forceps, but not their tip
+    EXPECT_EQ(played(kClick), 0u);
 
     d.tap(forcepsTip());
-    EXPECT_EQ(plays(kClick), 1u);
-    EXPECT_TRUE(node(layer(3))->isVisible());
-    EXPECT_FALSE(node(kPointer)->isVisible());
-    EXPECT_FLOAT_EQ(node(kForceps1)->rotation(), -2);
+    EXPECT_EQ(played(kClick), 1u);
+    EXPECT_TRUE(one(layer(3))->isVisible());
+    EXPECT_FALSE(one(kPointer)->isVisible());
+    EXPECT_FLOAT_EQ(one(kForceps1)->rotation(), -2);
     // Within half a second of a tap, the forceps take none.
     d.tap(forcepsTip());
-    EXPECT_EQ(plays(kClick), 1u);
-    EXPECT_FALSE(node(layer(2))->isVisible());
+    EXPECT_EQ(played(kClick), 1u);
+    EXPECT_FALSE(one(layer(2))->isVisible());
 
     d.wait(0.5);
-    ASSERT_TRUE(node(kPointer)->isVisible());
+    ASSERT_TRUE(one(kPointer)->isVisible());
     d.tap(forcepsTip());
-    EXPECT_TRUE(node(layer(2))->isVisible());
-    EXPECT_EQ(node(kForceps1)->position(), Vec2(80, 530));
-    EXPECT_FLOAT_EQ(node(kForceps2)->rotation(), 10);
+    EXPECT_TRUE(one(layer(2))->isVisible());
+    EXPECT_EQ(one(kForceps1)->position(), Vec2(80, 530));
+    EXPECT_FLOAT_EQ(one(kForceps2)->rotation(), 10);
 
     d.wait(0.5);
     d.tap(forcepsTip());
-    EXPECT_EQ(plays(kClick), 3u);
-    EXPECT_TRUE(node(layer(1))->isVisible());
-    EXPECT_TRUE(node(layer(0))->isVisible());
+    EXPECT_EQ(played(kClick), 3u);
+    EXPECT_TRUE(one(layer(1))->isVisible());
+    EXPECT_TRUE(one(layer(0))->isVisible());
     EXPECT_TRUE(strip->isVisible());
     EXPECT_EQ(stripFrame(), "f1.png");
-    EXPECT_EQ(node(kForceps1)->localZOrder(), 10);
-    EXPECT_TRUE(node(kMachine)->isVisible());
+    EXPECT_EQ(one(kForceps1)->localZOrder(), 10);
+    EXPECT_TRUE(one(kMachine)->isVisible());
     d.wait(0.5);
-    EXPECT_EQ(node(kMachine)->position(), Vec2(126, 284));
-    EXPECT_EQ(node(kForceps2)->position(), Vec2(-300, 464));
+    EXPECT_EQ(one(kMachine)->position(), Vec2(126, 284));
+    EXPECT_EQ(one(kForceps2)->position(), Vec2(-300, 464));
 
     // The pointer does not come back, so there is no fourth tap.
     d.wait(1.0);
-    EXPECT_FALSE(node(kPointer)->isVisible());
+    EXPECT_FALSE(one(kPointer)->isVisible());
 }
 
 TEST_F(HandCloseWoundScene, TheMachineIsPickedUpByAMovingFingerThatReachesIt) {
     walk::hand::pinchWound(d);
-    Node* machine = node(kMachine);
-    hold({500, 900});
+    Node* machine = one(kMachine);
+    down({500, 900});
     move({400, 700});
     EXPECT_EQ(machine->position(), Vec2(126, 284));
     move({150, 300});  // into its box
     EXPECT_EQ(machine->position(), Vec2(150, 300));
-    EXPECT_TRUE(node(kNeedle)->isVisible());
-    EXPECT_TRUE(node(kNeedle)->position().distance({150, 300 + 0.415f * 200}) < 0.01f);
+    EXPECT_TRUE(one(kNeedle)->isVisible());
+    EXPECT_TRUE(one(kNeedle)->position().distance({150, 300 + 0.415f * 200}) < 0.01f);
     move({170, 310});
     EXPECT_EQ(machine->position(), Vec2(170, 310));
 }
 
 TEST_F(HandCloseWoundScene, StitchesGoInOnlyInOrderAndOneAMove) {
     toStitching();
-    Node* needle = node(kNeedle);
+    Node* needle = one(kNeedle);
 
     // The third point first: nothing.
     needleTo(kStitchPoints[2]);
-    EXPECT_EQ(plays(kStitch), 0u);
+    EXPECT_EQ(played(kStitch), 0u);
     EXPECT_FALSE(needle->numberOfRunningActions() > 0);
 
     needleTo(kStitchPoints[0]);
-    EXPECT_EQ(plays(kStitch), 1u);
+    EXPECT_EQ(played(kStitch), 1u);
     EXPECT_EQ(stripFrame(), "f1.png");
     d.wait(0.5);
     EXPECT_FLOAT_EQ(needle->rotation(), 0);
 
     // Points 2 and 3 are 10 apart: a needle over both makes one stitch a move.
     needleTo((kStitchPoints[1] + kStitchPoints[2]) * 0.5f);
-    EXPECT_EQ(plays(kStitch), 2u);
+    EXPECT_EQ(played(kStitch), 2u);
     EXPECT_EQ(stripFrame(), "f2.png");
     d.wait(0.5);
     move(at + Vec2(0, 1));
-    EXPECT_EQ(plays(kStitch), 3u);
+    EXPECT_EQ(played(kStitch), 3u);
     EXPECT_EQ(stripFrame(), "f3.png");
 }
 
 TEST_F(HandCloseWoundScene, EachStitchShowsMoreOfTheMarkButNeverPast255) {
     toStitching();
-    Node* mark = node(kMark);
+    Node* mark = one(kMark);
     const int expected[] = {50, 100, 150, 200, 250, 255, 255, 255, 255, 255};
     for (int i = 0; i < 10; ++i) {
         needleTo(kStitchPoints[i]);
-        ASSERT_EQ(plays(kStitch), static_cast<size_t>(i + 1)) << "stitch " << i + 1;
+        ASSERT_EQ(played(kStitch), static_cast<size_t>(i + 1)) << "stitch " << i + 1;
         EXPECT_EQ(mark->opacity(), expected[i]) << "stitch " << i + 1;
         EXPECT_EQ(stripFrame(), "f" + std::to_string(i + 1) + ".png");
         d.wait(0.5);
     }
-    EXPECT_FALSE(node(kMachine)->isVisible());
-    EXPECT_FALSE(node(kNeedle)->isVisible());
-    EXPECT_TRUE(node(kCotton)->isVisible());
+    EXPECT_FALSE(one(kMachine)->isVisible());
+    EXPECT_FALSE(one(kNeedle)->isVisible());
+    EXPECT_TRUE(one(kCotton)->isVisible());
     // The machine is put away: further moves make nothing.
     move(at + Vec2(0, 1));
-    EXPECT_EQ(plays(kStitch), 10u);
+    EXPECT_EQ(played(kStitch), 10u);
 }
 
 TEST_F(HandCloseWoundScene, TheCottonComesOnlyAfterTheTenthStitch) {
     walk::hand::pinchWound(d);
-    size_t clicks = plays(kClick);
+    size_t clicks = played(kClick);
     d.tap({66, 707});
-    EXPECT_EQ(plays(kClick), clicks);
-    EXPECT_NE(node(kCotton)->tag(), tandrimo::closeWoundScene::kDragged);
+    EXPECT_EQ(played(kClick), clicks);
+    EXPECT_NE(one(kCotton)->tag(), tandrimo::closeWoundScene::kDragged);
 }
 
 TEST_F(HandCloseWoundScene, RubbingTakes85MovesAndTheNextOneCompletesTheCleaning) {
     toCleaning();
-    Node* clean = node(kCotton);
-    Node* used = node(kUsedCotton);
-    Node* mark = node(kMark);
+    Node* clean = one(kCotton);
+    Node* used = one(kUsedCotton);
+    Node* mark = one(kMark);
     ASSERT_EQ(mark->opacity(), 255);
 
-    hold(clean->position());
+    down(clean->position());
     EXPECT_EQ(clean->tag(), tandrimo::closeWoundScene::kDragged);
     move({500, 200});  // the cotton comes along, nowhere near the mark
     EXPECT_EQ(clean->position(), Vec2(500, 200));
     EXPECT_EQ(used->position(), Vec2(500, 200));
     EXPECT_EQ(mark->opacity(), 255);
     rub(mark->position(), 40);
-    release();
+    up();
     EXPECT_EQ(clean->tag(), 0);  // dropped where it is
     EXPECT_EQ(mark->opacity(), 255 - 3 * 40);
 
     // Moves without holding it leave it lying.
     Vec2 lying = clean->position();
-    hold({600, 100});
+    down({600, 100});
     move({610, 110});
-    release();
+    up();
     EXPECT_EQ(clean->position(), lying);
 
-    hold(clean->position());
+    down(clean->position());
     rub(mark->position(), 44);
     EXPECT_EQ(mark->opacity(), 3);
     EXPECT_EQ(used->opacity(), 252);
@@ -239,21 +235,21 @@ TEST_F(HandCloseWoundScene, RubbingTakes85MovesAndTheNextOneCompletesTheCleaning
     EXPECT_EQ(mark->opacity(), 0);
     EXPECT_EQ(used->opacity(), 255);
     EXPECT_EQ(clean->opacity(), 0);
-    EXPECT_EQ(plays("sounds/sparkle.wav"), 0u);
+    EXPECT_EQ(played("sounds/sparkle.wav"), 0u);
 
     move(mark->position() + Vec2(1, 0));
     EXPECT_EQ(clean->tag(), tandrimo::closeWoundScene::kCleaned);
-    EXPECT_EQ(plays("sounds/sparkle.wav"), 1u);
-    auto* burst = dynamic_cast<tdm::ParticleSystem*>(node("rainbow magicals.plist"));
+    EXPECT_EQ(played("sounds/sparkle.wav"), 1u);
+    auto* burst = dynamic_cast<tdm::ParticleSystem*>(one("rainbow magicals.plist"));
     ASSERT_NE(burst, nullptr);
     d.step();
     EXPECT_GT(burst->particleCount(), 0u);
-    release();
+    up();
 
     // Done, the cotton is not taken again.
-    hold(clean->position());
+    down(clean->position());
     EXPECT_EQ(clean->tag(), tandrimo::closeWoundScene::kCleaned);
-    release();
+    up();
     d.wait(0.5);
     EXPECT_EQ(used->position(), Vec2(800, 400));
 }
@@ -261,7 +257,7 @@ TEST_F(HandCloseWoundScene, RubbingTakes85MovesAndTheNextOneCompletesTheCleaning
 TEST_F(HandCloseWoundScene, TheNextButtonLeadsToTheEndingOnlyOnceFullyOpaque) {
     toCleaning();
     walk::hand::rubClean(d);
-    Node* next = node(kNext);
+    Node* next = one(kNext);
     ASSERT_LT(next->opacity(), 255);
     d.tap(next->position());
     EXPECT_EQ(d.sceneName(), "closeWoundScene");

@@ -26,26 +26,22 @@ constexpr const char* kCut = "sounds/cutsound.mp3";
 
 constexpr float w = 640, h = 960;
 
-class HandOpenSceneTest : public HandScene {
+class HandOpenSceneTest : public HandScene<tandrimo::HandOpenScene> {
 protected:
-    void SetUp() override {
-        d.bootScene(tandrimo::HandOpenScene::scene());
-        d.step();
-        woundOpening = node("0.png");
-    }
+    void SetUp() override { woundOpening = one("0.png"); }
 
     Vec2 markerOnLine() {
-        Node* marker = node(kMarker);
-        return tipOn(marker, firstChild(marker), node(kMarkerLine)->position());
+        Node* marker = one(kMarker);
+        return fingerForTip(marker, one(kMarkerLine)->position());
     }
     Vec2 scalpelOnCut() {
-        Node* scalpel = node(kScalpel);
-        return tipOn(scalpel, firstChild(scalpel), node(kCutLine)->position());
+        Node* scalpel = one(kScalpel);
+        return fingerForTip(scalpel, one(kCutLine)->position());
     }
     void toScalpelStep() {
         walk::hand::drawLine(d);
         d.wait(0.5);
-        ASSERT_EQ(node(kScalpel)->position(), Vec2(0.859928f * w, 0.243254f * h));
+        ASSERT_EQ(one(kScalpel)->position(), Vec2(0.859928f * w, 0.243254f * h));
     }
     void toCottonStep() {
         walk::hand::drawLine(d);
@@ -56,7 +52,7 @@ protected:
         toCottonStep();
         walk::hand::wipeCut(d);
         d.wait(1.0);
-        ASSERT_EQ(node(kSnatcher3)->position(), Vec2(0.184928f * w, 0.487004f * h));
+        ASSERT_EQ(one(kSnatcher3)->position(), Vec2(0.184928f * w, 0.487004f * h));
     }
 
     Node* woundOpening = nullptr;
@@ -68,11 +64,11 @@ TEST_F(HandOpenSceneTest, SetUpAsksForTheMidInterstitialAndBringsTheMarker) {
     EXPECT_EQ(calls[0]->arg, "mid");
     // The storyline's music goes on from the scene before.
     EXPECT_EQ(d.events().count(tdm::headless::Event::Kind::Music), 0u);
-    EXPECT_EQ(plays(kTools), 1u);
+    EXPECT_EQ(played(kTools), 1u);
     d.wait(0.5);
-    EXPECT_EQ(node(kMarker)->position(), Vec2(0.813053f * w, 0.743254f * h));
-    EXPECT_EQ(node(kMarkerLine)->opacity(), 0);
-    EXPECT_GT(node(kScalpel)->positionX(), w);
+    EXPECT_EQ(one(kMarker)->position(), Vec2(0.813053f * w, 0.743254f * h));
+    EXPECT_EQ(one(kMarkerLine)->opacity(), 0);
+    EXPECT_GT(one(kScalpel)->positionX(), w);
     EXPECT_EQ(d.events().warnings(), std::vector<std::string>{});
 
     d.back();
@@ -81,94 +77,94 @@ TEST_F(HandOpenSceneTest, SetUpAsksForTheMidInterstitialAndBringsTheMarker) {
 
 TEST_F(HandOpenSceneTest, TheMarkerStaysInHandAndDrawsTheLineIn85MovesOfItsTip) {
     d.wait(0.5);
-    Node* marker = node(kMarker);
-    Node* line = node(kMarkerLine);
+    Node* marker = one(kMarker);
+    Node* line = one(kMarkerLine);
 
-    hold(marker->position());
-    EXPECT_EQ(plays(kClick), 1u);
+    down(marker->position());
+    EXPECT_EQ(played(kClick), 1u);
     move({300, 300});  // the tip nowhere near the line
     EXPECT_EQ(marker->position(), Vec2(300, 300));
     EXPECT_EQ(line->opacity(), 0);
-    release();
+    up();
 
     // Still held: a new touch anywhere moves it.
-    hold({100, 100});
+    down({100, 100});
     move({120, 120});
     EXPECT_EQ(marker->position(), Vec2(120, 120));
     rub(markerOnLine(), 84);
     EXPECT_EQ(line->opacity(), 252);
-    EXPECT_EQ(plays(kTools), 1u);
+    EXPECT_EQ(played(kTools), 1u);
     move(markerOnLine());
     EXPECT_EQ(line->opacity(), 255);
-    EXPECT_EQ(plays(kTools), 2u);
-    release();
+    EXPECT_EQ(played(kTools), 2u);
+    up();
 
     d.wait(0.5);
     EXPECT_EQ(marker->positionX(), 1111);
-    EXPECT_EQ(node(kScalpel)->position(), Vec2(0.859928f * w, 0.243254f * h));
+    EXPECT_EQ(one(kScalpel)->position(), Vec2(0.859928f * w, 0.243254f * h));
     // The marker is done: moves no longer take it along.
-    hold({300, 300});
+    down({300, 300});
     move({310, 310});
     EXPECT_EQ(marker->positionX(), 1111);
 }
 
 TEST_F(HandOpenSceneTest, TheCutBleedsExactlyAt150AndEndsAt255) {
     toScalpelStep();
-    Node* scalpel = node(kScalpel);
-    Node* cut = node(kCutLine);
+    Node* scalpel = one(kScalpel);
+    Node* cut = one(kCutLine);
 
-    hold(scalpel->position());
+    down(scalpel->position());
     move({400, 200});
     EXPECT_EQ(cut->opacity(), 0);
     rub(scalpelOnCut(), 49);
     EXPECT_EQ(cut->opacity(), 147);
-    for (const char* drop : kDrops) EXPECT_EQ(node(drop)->opacity(), 0);
-    EXPECT_EQ(plays(kCut), 0u);
+    for (const char* drop : kDrops) EXPECT_EQ(one(drop)->opacity(), 0);
+    EXPECT_EQ(played(kCut), 0u);
 
     move(scalpelOnCut());
     EXPECT_EQ(cut->opacity(), 150);
-    EXPECT_EQ(plays(kCut), 1u);
-    for (const char* drop : kDrops) EXPECT_EQ(node(drop)->opacity(), 255);
+    EXPECT_EQ(played(kCut), 1u);
+    for (const char* drop : kDrops) EXPECT_EQ(one(drop)->opacity(), 255);
 
     rub(scalpelOnCut(), 34);
     EXPECT_EQ(cut->opacity(), 252);
-    EXPECT_EQ(plays(kCut), 1u);  // the blood runs once
-    size_t tools = plays(kTools);
+    EXPECT_EQ(played(kCut), 1u);  // the blood runs once
+    size_t tools = played(kTools);
     move(scalpelOnCut());
     EXPECT_EQ(cut->opacity(), 255);
-    EXPECT_EQ(plays(kTools), tools + 1);
-    release();
+    EXPECT_EQ(played(kTools), tools + 1);
+    up();
 
     d.wait(1.5);
-    EXPECT_EQ(node(kMarkerLine)->opacity(), 0);
+    EXPECT_EQ(one(kMarkerLine)->opacity(), 0);
     EXPECT_EQ(scalpel->positionX(), 1111);
-    EXPECT_EQ(node(kCotton)->position(), Vec2(0.863053f * w, 0.524504f * h));
-    EXPECT_EQ(node(kUsedCotton)->position(), Vec2(0.863053f * w, 0.524504f * h));
-    EXPECT_EQ(node(kDrops[0])->position(), Vec2(0.571178f * w, 0.468254f * h));
-    EXPECT_EQ(node(kDrops[1])->position(), Vec2(0.491178f * w, 0.459504f * h));
-    EXPECT_EQ(node(kDrops[2])->position(), Vec2(0.331178f * w, 0.45867f * h));
+    EXPECT_EQ(one(kCotton)->position(), Vec2(0.863053f * w, 0.524504f * h));
+    EXPECT_EQ(one(kUsedCotton)->position(), Vec2(0.863053f * w, 0.524504f * h));
+    EXPECT_EQ(one(kDrops[0])->position(), Vec2(0.571178f * w, 0.468254f * h));
+    EXPECT_EQ(one(kDrops[1])->position(), Vec2(0.491178f * w, 0.459504f * h));
+    EXPECT_EQ(one(kDrops[2])->position(), Vec2(0.331178f * w, 0.45867f * h));
 }
 
 TEST_F(HandOpenSceneTest, TheCottonWipesTheBloodIn85MovesAndBringsTheSnatcher) {
     toCottonStep();
-    Node* clean = node(kCotton);
-    Node* used = node(kUsedCotton);
-    Node* drop = node(kDrops[0]);
+    Node* clean = one(kCotton);
+    Node* used = one(kUsedCotton);
+    Node* drop = one(kDrops[0]);
 
     // The snatcher is not there to be tapped yet.
     d.tap({0.184928f * w, 0.487004f * h});
-    EXPECT_TRUE(node(kSnatcher3)->isVisible());
-    EXPECT_FALSE(node(kSnatcher2)->isVisible());
+    EXPECT_TRUE(one(kSnatcher3)->isVisible());
+    EXPECT_FALSE(one(kSnatcher2)->isVisible());
 
-    hold(clean->position());
+    down(clean->position());
     move({500, 800});
     EXPECT_EQ(drop->opacity(), 255);
     rub(drop->position(), 84);
-    for (const char* image : kDrops) EXPECT_EQ(node(image)->opacity(), 3);
+    for (const char* image : kDrops) EXPECT_EQ(one(image)->opacity(), 3);
     EXPECT_EQ(used->opacity(), 0);  // it only travels with the clean one
     move(drop->position());
-    for (const char* image : kDrops) EXPECT_EQ(node(image)->opacity(), 0);
-    release();
+    for (const char* image : kDrops) EXPECT_EQ(one(image)->opacity(), 0);
+    up();
 
     d.wait(0.5);
     EXPECT_EQ(clean->positionX(), 1111);
@@ -176,19 +172,19 @@ TEST_F(HandOpenSceneTest, TheCottonWipesTheBloodIn85MovesAndBringsTheSnatcher) {
     EXPECT_EQ(used->opacity(), 0);
     d.wait(0.5);
     for (const char* frame : {kSnatcher1, kSnatcher2, kSnatcher3})
-        EXPECT_EQ(node(frame)->position(), Vec2(0.184928f * w, 0.487004f * h));
+        EXPECT_EQ(one(frame)->position(), Vec2(0.184928f * w, 0.487004f * h));
 }
 
 TEST_F(HandOpenSceneTest, TheSnatcherOpensTheWoundWithFourFramesAndFadesOnTwoSecondsLater) {
     toSnatcherStep();
-    Node* frame1 = node(kSnatcher1);
-    Node* frame2 = node(kSnatcher2);
-    Node* frame3 = node(kSnatcher3);
-    node(kCutLine)->setOpacity(255);  // whatever the cut shows, opening clears it
+    Node* frame1 = one(kSnatcher1);
+    Node* frame2 = one(kSnatcher2);
+    Node* frame3 = one(kSnatcher3);
+    one(kCutLine)->setOpacity(255);  // whatever the cut shows, opening clears it
 
     d.touch(TouchPhase::Began, frame3->position());
     d.step();
-    EXPECT_EQ(node(kCutLine)->opacity(), 0);
+    EXPECT_EQ(one(kCutLine)->opacity(), 0);
     EXPECT_TRUE(frame2->isVisible());
     EXPECT_FALSE(frame3->isVisible());
     d.touch(TouchPhase::Ended, frame3->position());
@@ -215,12 +211,12 @@ TEST_F(HandOpenSceneTest, TheSnatcherOpensTheWoundWithFourFramesAndFadesOnTwoSec
 
 TEST_F(HandOpenSceneTest, ASecondTapOnTheSnatcherDoesNothing) {
     toSnatcherStep();
-    Vec2 p = node(kSnatcher3)->position();
+    Vec2 p = one(kSnatcher3)->position();
     d.tap(p);
-    size_t clicks = plays(kClick);
+    size_t clicks = played(kClick);
     d.wait(0.2);
     d.tap(p);
-    EXPECT_EQ(plays(kClick), clicks);
+    EXPECT_EQ(played(kClick), clicks);
 }
 
 }  // namespace

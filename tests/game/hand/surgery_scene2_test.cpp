@@ -34,13 +34,8 @@ bool near(Vec2 a, Vec2 b) {
     return a.distance(b) < 0.01f;
 }
 
-class HandSurgeryScene2 : public HandScene {
+class HandSurgeryScene2 : public HandScene<tandrimo::SurgeryScene2> {
 protected:
-    void SetUp() override {
-        d.bootScene(tandrimo::SurgeryScene2::scene());
-        d.step();
-    }
-
     // The two halves of the picker: the lower one is the mirrored one.
     Node* picker(bool lower) {
         for (Node* n : d.find(kPicker))
@@ -49,26 +44,26 @@ protected:
     }
     Node* trayBone(int i) {
         for (Node* n : d.find(kBones[i]))
-            if (n->parent() == node(kTray)) return n;
+            if (n->parent() == one(kTray)) return n;
         return nullptr;
     }
-    Node* woundPiece(int i) { return onLayer(kBones[i]); }
+    Node* woundPiece(int i) { return onLayer(kBones[i]).at(0); }
     // The finger that puts the spray's mist on the blood, once the spray is held.
     Vec2 mistOnBlood() {
-        Node* spray = node(kSpray);
-        return tipOn(spray, firstChild(spray), node(kBlood)->position());
+        Node* spray = one(kSpray);
+        return fingerForTip(spray, one(kBlood)->position());
     }
 
     void toSprayStep() {
         walk::hand::openFlaps(d);
         d.wait(4.5);
-        ASSERT_EQ(node(kSpray)->position(), Vec2(66, 139));
+        ASSERT_EQ(one(kSpray)->position(), Vec2(66, 139));
     }
     void toWipeStep() {
         walk::hand::openFlaps(d);
         walk::hand::sprayWound(d);
         d.wait(8.7);
-        ASSERT_EQ(node(kCotton)->position(), Vec2(66, 120));
+        ASSERT_EQ(one(kCotton)->position(), Vec2(66, 120));
     }
     void toBoneStep() {
         walk::hand::openFlaps(d);
@@ -85,16 +80,16 @@ TEST_F(HandSurgeryScene2, SetUpAsksForTheMidInterstitialAndWaitsForThePicker) {
     auto calls = d.events().hostCalls("showChartBoostInterstital");
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0]->arg, "mid");
-    EXPECT_EQ(node(kNext)->opacity(), 0);
-    EXPECT_EQ(node(kBlood)->opacity(), 0);
-    EXPECT_FALSE(node(kSpray)->isVisible());
-    EXPECT_FALSE(node(kTray)->isVisible());
+    EXPECT_EQ(one(kNext)->opacity(), 0);
+    EXPECT_EQ(one(kBlood)->opacity(), 0);
+    EXPECT_FALSE(one(kSpray)->isVisible());
+    EXPECT_FALSE(one(kTray)->isVisible());
     // The burst is there but never goes off in this scene.
-    auto* burst = dynamic_cast<tdm::ParticleSystem*>(node("rainbow magicals.plist"));
+    auto* burst = dynamic_cast<tdm::ParticleSystem*>(one("rainbow magicals.plist"));
     ASSERT_NE(burst, nullptr);
     EXPECT_EQ(burst->localZOrder(), 100);
     d.wait(0.7);
-    EXPECT_NEAR(node(kPickerButton)->scale(), 0.4f, 0.01f);  // pulsing
+    EXPECT_NEAR(one(kPickerButton)->scale(), 0.4f, 0.01f);  // pulsing
     EXPECT_EQ(burst->particleCount(), 0u);
 
     d.back();
@@ -102,9 +97,9 @@ TEST_F(HandSurgeryScene2, SetUpAsksForTheMidInterstitialAndWaitsForThePicker) {
 }
 
 TEST_F(HandSurgeryScene2, ThePickerFoldsTheFlapsAwayAndTheBloodFadesIn) {
-    d.tap(node(kPickerButton)->position());
-    EXPECT_EQ(plays(kClick), 1u);
-    EXPECT_FALSE(node(kPickerButton)->isVisible());
+    d.tap(one(kPickerButton)->position());
+    EXPECT_EQ(played(kClick), 1u);
+    EXPECT_FALSE(one(kPickerButton)->isVisible());
     EXPECT_TRUE(picker(false)->isVisible());
     EXPECT_TRUE(picker(true)->isVisible());
 
@@ -116,28 +111,28 @@ TEST_F(HandSurgeryScene2, ThePickerFoldsTheFlapsAwayAndTheBloodFadesIn) {
     EXPECT_TRUE(near(picker(true)->position(), {306.69592f, -72}));
     // The button is gone: tapping its place opens nothing again.
     d.tap({66, 120});
-    EXPECT_EQ(plays(kClick), 1u);
+    EXPECT_EQ(played(kClick), 1u);
     d.wait(0.5);
-    EXPECT_FLOAT_EQ(node(kFlapRight)->scaleY(), 0);
-    EXPECT_FLOAT_EQ(node(kFlapLeft)->scaleY(), 0);
-    EXPECT_NEAR(node(kBlood)->opacity(), 64, 5);  // a quarter of its 4 s fade
+    EXPECT_FLOAT_EQ(one(kFlapRight)->scaleY(), 0);
+    EXPECT_FLOAT_EQ(one(kFlapLeft)->scaleY(), 0);
+    EXPECT_NEAR(one(kBlood)->opacity(), 64, 5);  // a quarter of its 4 s fade
 
     d.wait(1.5);  // 4 s: the spray comes, the snatchers and flaps go
-    EXPECT_TRUE(node(kSpray)->isVisible());
-    EXPECT_FALSE(node(kSnatcher1)->isVisible());
-    EXPECT_FALSE(node(kFlapRight)->isVisible());
+    EXPECT_TRUE(one(kSpray)->isVisible());
+    EXPECT_FALSE(one(kSnatcher1)->isVisible());
+    EXPECT_FALSE(one(kFlapRight)->isVisible());
     d.wait(1.5);
-    EXPECT_EQ(node(kSpray)->position(), Vec2(66, 139));
-    EXPECT_EQ(node(kBlood)->opacity(), 255);
+    EXPECT_EQ(one(kSpray)->position(), Vec2(66, 139));
+    EXPECT_EQ(one(kBlood)->opacity(), 255);
 }
 
 TEST_F(HandSurgeryScene2, TheSprayFollowsOnlyAFingerOnItAndWorksWhenItsMistMeetsTheBlood) {
     toSprayStep();
-    Node* spray = node(kSpray);
-    Node* pointer = node(kPointer);
-    Node* blood = node(kBlood);
+    Node* spray = one(kSpray);
+    Node* pointer = one(kPointer);
+    Node* blood = one(kBlood);
 
-    hold(spray->position());
+    down(spray->position());
     EXPECT_FLOAT_EQ(spray->scale(), 1.3f);
     EXPECT_TRUE(pointer->isVisible());
     move({500, 700});  // off the spray: it stays behind
@@ -148,7 +143,7 @@ TEST_F(HandSurgeryScene2, TheSprayFollowsOnlyAFingerOnItAndWorksWhenItsMistMeets
     for (int i = 1; i <= 10; ++i) move(Vec2(80, 150) + (target - Vec2(80, 150)) * (i / 10.0f));
     EXPECT_EQ(spray->tag(), tandrimo::SurgeryScene2::kDone);
     EXPECT_FALSE(pointer->isVisible());
-    release();
+    up();
 
     // Three passes take 30 each; the cotton comes when the 8.1 s script ends.
     d.wait(3.3);
@@ -157,30 +152,30 @@ TEST_F(HandSurgeryScene2, TheSprayFollowsOnlyAFingerOnItAndWorksWhenItsMistMeets
     EXPECT_EQ(blood->opacity(), 195);
     d.wait(2.2);
     EXPECT_EQ(blood->opacity(), 165);
-    EXPECT_EQ(plays(kShower), 4u);
-    EXPECT_FALSE(node(kCotton)->isVisible());
+    EXPECT_EQ(played(kShower), 4u);
+    EXPECT_FALSE(one(kCotton)->isVisible());
     d.wait(0.4);
-    EXPECT_TRUE(node(kCotton)->isVisible());
+    EXPECT_TRUE(one(kCotton)->isVisible());
     EXPECT_FALSE(spray->isVisible());
     d.wait(0.5);
-    EXPECT_EQ(node(kCotton)->position(), Vec2(66, 120));
-    EXPECT_EQ(node(kUsedCotton)->position(), Vec2(66, 120));
+    EXPECT_EQ(one(kCotton)->position(), Vec2(66, 120));
+    EXPECT_EQ(one(kUsedCotton)->position(), Vec2(66, 120));
 
     // Done, the spray takes no more touches.
-    size_t clicks = plays(kClick);
+    size_t clicks = played(kClick);
     d.tap(spray->position());
-    EXPECT_EQ(plays(kClick), clicks);
+    EXPECT_EQ(played(kClick), clicks);
 }
 
 TEST_F(HandSurgeryScene2, TheWipeTakes165MovesAndOneMoreToEnd) {
     toWipeStep();
-    Node* clean = node(kCotton);
-    Node* used = node(kUsedCotton);
-    Node* blood = node(kBlood);
-    Node* pointer = node(kPointer);
+    Node* clean = one(kCotton);
+    Node* used = one(kUsedCotton);
+    Node* blood = one(kBlood);
+    Node* pointer = one(kPointer);
     ASSERT_EQ(blood->opacity(), 165);
 
-    hold(clean->position());
+    down(clean->position());
     EXPECT_TRUE(pointer->isVisible());
     for (int i = 1; i <= 10; ++i)
         move(Vec2(66, 120) + (blood->position() - Vec2(66, 120)) * (i / 10.0f));
@@ -198,41 +193,41 @@ TEST_F(HandSurgeryScene2, TheWipeTakes165MovesAndOneMoreToEnd) {
     EXPECT_EQ(blood->opacity(), 0);
     EXPECT_EQ(clean->tag(), tandrimo::SurgeryScene2::kHeld);
     d.wait(1.0);
-    EXPECT_FALSE(node(kTray)->isVisible());
+    EXPECT_FALSE(one(kTray)->isVisible());
 
     move(blood->position() + Vec2(1, 0));
     EXPECT_EQ(clean->tag(), tandrimo::SurgeryScene2::kDone);
-    release();
+    up();
     d.wait(1.0);
     EXPECT_EQ(used->position(), Vec2(800, 300));
-    EXPECT_TRUE(node(kTray)->isVisible());
-    EXPECT_TRUE(near(node(kTray)->position(), {312, 3.851288f}));
+    EXPECT_TRUE(one(kTray)->isVisible());
+    EXPECT_TRUE(near(one(kTray)->position(), {312, 3.851288f}));
 }
 
 TEST_F(HandSurgeryScene2, ABoneLetGoReturnsToTheTrayAndOneDroppedOnItsPlaceIsSet) {
     toBoneStep();
-    Node* tray = node(kTray);
+    Node* tray = one(kTray);
     Node* bone = trayBone(0);
     Node* piece = woundPiece(0);
     Vec2 inTray = bone->position();
 
-    hold(walk::centre(bone));
+    down(walk::centre(bone));
     EXPECT_FLOAT_EQ(bone->scale(), 0.7f);
     move({450, 300});
     // It hangs under the finger in the tray's own space.
     EXPECT_TRUE(near(tray->convertToWorldSpace(bone->position()), {450, 300}));
-    release();
+    up();
     EXPECT_FLOAT_EQ(bone->scale(), 0.4f);
     EXPECT_EQ(bone->anchorPoint(), Vec2(0.5f, 0.5f));
     d.wait(0.5);
     EXPECT_EQ(bone->position(), inTray);
 
     // Caught again while it is on its way back, it stays with the finger.
-    hold(walk::centre(bone));
+    down(walk::centre(bone));
     move({450, 300});
-    release();
+    up();
     d.wait(0.2);
-    hold(walk::centre(bone));
+    down(walk::centre(bone));
     move({400, 320});
     d.wait(0.5);
     EXPECT_TRUE(near(tray->convertToWorldSpace(bone->position()), {400, 320}));
@@ -240,40 +235,40 @@ TEST_F(HandSurgeryScene2, ABoneLetGoReturnsToTheTrayAndOneDroppedOnItsPlaceIsSet
     move(piece->position());
     EXPECT_FALSE(bone->isVisible());
     EXPECT_EQ(bone->tag(), tandrimo::SurgeryScene2::kPlaced);
-    EXPECT_EQ(plays(kBonePlaced), 1u);
+    EXPECT_EQ(played(kBonePlaced), 1u);
     EXPECT_TRUE(piece->isVisible());
     EXPECT_FLOAT_EQ(piece->scale(), 1.0f);
     EXPECT_LT(piece->position().distance({176.695f, 410.148f}), 1);  // moving from its start
-    release();
+    up();
     d.wait(0.7);
     EXPECT_TRUE(near(piece->position(), {196.695f, 430.148f}));
-    EXPECT_EQ(node(kNext)->opacity(), 0);  // two bones to go
+    EXPECT_EQ(one(kNext)->opacity(), 0);  // two bones to go
 }
 
 TEST_F(HandSurgeryScene2, TheThirdBoneBringsTheNextButtonAndSendsTheTrayAway) {
     toNextButton();
-    EXPECT_EQ(plays(kBonePlaced), 3u);
-    EXPECT_EQ(node(kNext)->opacity(), 255);
-    EXPECT_TRUE(near(node(kTray)->position(), {-390, -3.851288f}));
+    EXPECT_EQ(played(kBonePlaced), 3u);
+    EXPECT_EQ(one(kNext)->opacity(), 255);
+    EXPECT_TRUE(near(one(kTray)->position(), {-390, -3.851288f}));
     const Vec2 ends[] = {{196.695f, 430.148f}, {382.695f, 428.148f}, {296.695f, 388.148f}};
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(near(woundPiece(i)->position(), ends[i])) << i;
 }
 
 TEST_F(HandSurgeryScene2, TheNextButtonClosesTheFlapsFirstAndLeavesOnTheSecondTap) {
     toNextButton();
-    Node* next = node(kNext);
-    size_t clicks = plays(kClick);
+    Node* next = one(kNext);
+    size_t clicks = played(kClick);
 
     d.tap(next->position());
-    EXPECT_EQ(plays(kClick), clicks + 1);
+    EXPECT_EQ(played(kClick), clicks + 1);
     EXPECT_EQ(next->opacity(), 0);
-    EXPECT_TRUE(node(kSnatcher1)->isVisible());
-    EXPECT_TRUE(node(kFlapRight)->isVisible());
+    EXPECT_TRUE(one(kSnatcher1)->isVisible());
+    EXPECT_TRUE(one(kFlapRight)->isVisible());
     EXPECT_EQ(picker(false)->localZOrder(), 10);
     EXPECT_EQ(picker(true)->localZOrder(), 10);
     d.wait(2.0);
-    EXPECT_FLOAT_EQ(node(kFlapRight)->scaleY(), 1);
-    EXPECT_TRUE(near(node(kSnatcher1)->position(), {10, 400}));
+    EXPECT_FLOAT_EQ(one(kFlapRight)->scaleY(), 1);
+    EXPECT_TRUE(near(one(kSnatcher1)->position(), {10, 400}));
     EXPECT_TRUE(near(picker(true)->position(), {306.69592f, 144.149f}));
 
     // Not opaque again until 5 s and its 0.7 s fade are over: taps do nothing before then.
@@ -281,14 +276,14 @@ TEST_F(HandSurgeryScene2, TheNextButtonClosesTheFlapsFirstAndLeavesOnTheSecondTa
     EXPECT_GT(next->opacity(), 0);
     EXPECT_LT(next->opacity(), 255);
     d.tap(next->position());
-    EXPECT_EQ(plays(kClick), clicks + 1);
+    EXPECT_EQ(played(kClick), clicks + 1);
     EXPECT_EQ(d.sceneName(), "SurgeryScene2");
     d.wait(0.5);
     ASSERT_EQ(next->opacity(), 255);
     EXPECT_TRUE(near(picker(false)->position(), {306.69592f, 1300}));
 
     d.tap(next->position());
-    EXPECT_EQ(plays(kClick), clicks + 2);
+    EXPECT_EQ(played(kClick), clicks + 2);
     EXPECT_EQ(d.sceneName(), "closeWoundScene");
     EXPECT_FALSE(d.inTransition());
     const auto& events = d.events().all();

@@ -28,19 +28,8 @@ constexpr float w = 640, h = 960;
 template <typename Scene>
 using Booted = scene_test::BootedScene<Scene>;
 
-inline Vec2 centre(const Node* n) {
-    return walk::centre(n);
-}
-
-// Where the finger must be for `tool`'s tip (its first child) to be on `spot`.
-inline Vec2 fingerForTip(const Node* tool, Vec2 spot) {
-    const Node* tip = tool->children().front().get();
-    return spot - (tool->convertToWorldSpace(tip->position()) - tool->position());
-}
-
-inline void expectNear(Vec2 actual, Vec2 expected, float tolerance = 0.01f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
+using scene_test::centre;
+using scene_test::expectNear;
+using scene_test::fingerForTip;
 
 }  // namespace kidney_test

@@ -1,7 +1,9 @@
 // The hand-overs between scenes and the back key of every scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "game/checkup/check_up_scene.h"
@@ -182,6 +184,11 @@ TEST(ShellRouting, TheBackKeyAsksForTheExitDialogOnlyWhereItShould) {
         {"Operation3", Operation3::scene, false},
         {"StichingScene", StichingScene::scene, false},
     };
+    // A scene added to the routes is added here too, with the back key it should have.
+    for (const routes::Route& r : routes::table())
+        for (std::string_view name : {r.from, r.to})
+            EXPECT_TRUE(std::ranges::any_of(cases, [&](const Case& c) { return c.name == name; }))
+                << name << " is routed but its back key is not checked here";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});

@@ -40,18 +40,8 @@ struct Draws {
     double next() { return static_cast<double>(nrand48(state)) / 2147483648.0; }
 };
 
-inline Vec2 centre(const Node* n) {
-    return walk::centre(n);
-}
-
-// Where the finger must be for `tip` (a child of the held `tool`) to be on `spot`.
-inline Vec2 fingerForTip(const Node* tool, const Node* tip, Vec2 spot) {
-    return spot - (tool->convertToWorldSpace(tip->position()) - tool->position());
-}
-
-inline void expectNear(Vec2 actual, Vec2 expected, float tolerance = 0.01f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
+using scene_test::centre;
+using scene_test::expectNear;
+using scene_test::fingerForTip;
 
 }  // namespace tummy_test
