@@ -49,15 +49,7 @@ std::string seconds(double s) {
     return text;
 }
 
-// Clears the step listener however the walk ends.
-struct ListeningToSteps {
-    explicit ListeningToSteps(walk::StepListener listener) {
-        walk::setStepListener(std::move(listener));
-    }
-    ~ListeningToSteps() { walk::setStepListener({}); }
-    ListeningToSteps(const ListeningToSteps&) = delete;
-    ListeningToSteps& operator=(const ListeningToSteps&) = delete;
-};
+using walk::ListeningToSteps;
 
 std::string column(const std::string& text) {
     return text + std::string(text.size() < 16 ? 18 - text.size() : 2, ' ');

@@ -56,7 +56,9 @@ struct MonkeyOptions {
     int events = 1000;  // per scene
     uint64_t seed = 1;
     std::string scene;            // where to release it; empty: the title scene
-    bool all = false;             // every scene the walkthroughs reach
+    int step = 0;                 // after this step of the scene's walk; 0: at its start
+    bool deep = false;            // after a step of the scene's walk chosen from the seed
+    bool all = false;             // every scene the walkthroughs reach, at its start and deeper
     bool trace = false;           // print every event
     bool allowBadAssets = false;  // a broken pack's "bad ..." warnings are no violation
 };

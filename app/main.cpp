@@ -81,8 +81,20 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     monkeyCmd->add_option("--seed", monkey.seed, "the monkey's own seed")->capture_default_str();
     auto* sceneOpt = monkeyCmd->add_option("--scene", monkey.scene, "release it in this scene");
-    monkeyCmd->add_flag("--all", monkey.all, "every scene the walkthroughs reach")
-        ->excludes(sceneOpt);
+    auto* stepOpt = monkeyCmd
+                        ->add_option("--step", monkey.step,
+                                     "release it after this step of the scene's walk (0: start)")
+                        ->check(CLI::NonNegativeNumber);
+    auto* deepOpt = monkeyCmd
+                        ->add_flag("--deep", monkey.deep,
+                                   "release it after a step of the scene's walk chosen by seed")
+                        ->excludes(stepOpt);
+    monkeyCmd
+        ->add_flag("--all", monkey.all,
+                   "every scene the walkthroughs reach, at its start and one step deeper")
+        ->excludes(sceneOpt)
+        ->excludes(stepOpt)
+        ->excludes(deepOpt);
     monkeyCmd->add_flag("--trace", monkey.trace, "print every event");
     monkeyCmd->add_flag("--allow-bad-assets", monkey.allowBadAssets,
                         "broken art files are no violation (for damaged packs)");

@@ -444,9 +444,11 @@ std::optional<std::string> MonkeyWatch::checkFlags() {
 
 // --- a run ---------------------------------------------------------------------------------------
 
-uint64_t streamSeed(uint64_t seed, std::string_view scene) {
+uint64_t streamSeed(uint64_t seed, std::string_view scene, int step) {
     uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
     for (char c : scene) h = (h ^ static_cast<uint8_t>(c)) * 0x100000001B3ull;
+    // Step 0 keeps the streams scene starts have always had, so old replay lines still replay.
+    if (step != 0) h = (h ^ static_cast<uint64_t>(step)) * 0x100000001B3ull;
     MonkeyRandom mix(seed ^ h);
     return mix.next();
 }
@@ -466,7 +468,7 @@ MonkeyReport releaseMonkey(Driver& d, const MonkeyRun& run) {
         }
     }
     d.events().clear();
-    Monkey monkey(streamSeed(run.seed, report.scene));
+    Monkey monkey(streamSeed(run.seed, report.scene, run.step));
     const double start = d.time();
 
     for (int i = 1; i <= run.events; ++i) {
@@ -512,16 +514,72 @@ std::optional<SceneStop> findStop(std::string_view scene) {
     return std::nullopt;
 }
 
+namespace {
+
+// Thrown from the step listener to leave the walk where the monkey takes over.
+struct ReleasedHere {};
+
+using Listening = walkthrough::ListeningToSteps;
+
+}  // namespace
+
 void walkToScene(Driver& d, const SceneStop& stop) {
     std::vector<walkthrough::SceneWalk> walk = walkthrough::playThrough(stop.patient);
     if (stop.index >= walk.size() || walk[stop.index].scene != stop.scene)
         throw walkthrough::Stuck("patient " + std::to_string(stop.patient) +
                                  "'s walk no longer passes " + stop.scene);
-    // The walk up to the scene and not its part there: the monkey plays it instead.
     walk.resize(stop.index + 1);
-    walk.back().walk = nullptr;
     d.bootGame();
-    walkthrough::play(d, walk);
+    if (stop.step <= 0) {
+        // The walk up to the scene and not its part there: the monkey plays it instead.
+        walk.back().walk = nullptr;
+        walkthrough::play(d, walk);
+        return;
+    }
+    std::size_t scenesReached = 0;
+    int heard = 0;
+    Listening listening([&](std::string_view name) {
+        if (scenesReached != stop.index + 1 || ++heard != stop.step) return;
+        if (!stop.stepName.empty() && name != stop.stepName)
+            throw walkthrough::Stuck(stop.scene + "'s step " + std::to_string(stop.step) +
+                                     " is now " + std::string(name) + ", not " + stop.stepName);
+        if (auto finger = walkthrough::fingerDownAtStep()) {
+            d.touch(TouchPhase::Ended, *finger);
+            d.step();
+        }
+        throw ReleasedHere{};
+    });
+    try {
+        walkthrough::play(d, walk, [&](const std::string&) { ++scenesReached; });
+    } catch (const ReleasedHere&) {
+        return;
+    }
+    throw walkthrough::Stuck(stop.scene + "'s walk has " + std::to_string(heard) + " steps, not " +
+                             std::to_string(stop.step));
+}
+
+std::vector<std::vector<std::string>> stepsAlong(Driver& d, int patient) {
+    std::vector<walkthrough::SceneWalk> walk = walkthrough::playThrough(patient);
+    std::vector<std::vector<std::string>> heard;
+    Listening listening([&](std::string_view name) {
+        if (!heard.empty()) heard.back().emplace_back(name);
+    });
+    d.bootGame();
+    walkthrough::play(d, walk, [&](const std::string&) { heard.emplace_back(); });
+    return heard;
+}
+
+std::vector<int> deepSteps(uint64_t seed, const SceneStop& stop, std::size_t count, int points) {
+    const int n = static_cast<int>(count);
+    points = std::min(points, n);
+    std::vector<int> out;
+    if (points <= 0) return out;
+    MonkeyRandom pick(streamSeed(seed, stop.scene) ^ 0xD1B54A32D192ED03ull);
+    // One offset for all the stretches: each is at least a step wide, so they never meet.
+    const double at = pick.real(0, 1);
+    for (int i = 0; i < points; ++i)
+        out.push_back(1 + std::min(n - 1, static_cast<int>((i + at) * n / points)));
+    return out;
 }
 
 std::size_t residentBytes() {

@@ -122,6 +122,9 @@ struct MonkeyRun {
     // Mixed with the name of the scene the monkey is released in (streamSeed), so that one seed
     // gives each scene a stream of its own and still replays with --scene NAME --seed S.
     uint64_t seed = 1;
+    // The step of the scene's walk it is released after (SceneStop::step), mixed in too: a deep
+    // release point gets a stream of its own.
+    int step = 0;
     int events = 1000;
     MonkeyWatch::WarningRule allowed = isMissingAssetWarning;
     // Called before each event is sent (1-based index), e.g. to print a trace or to note where a
@@ -145,7 +148,7 @@ struct MonkeyReport {
     std::optional<MonkeyViolation> violation;
 };
 
-uint64_t streamSeed(uint64_t seed, std::string_view scene);
+uint64_t streamSeed(uint64_t seed, std::string_view scene, int step = 0);
 
 // Releases a monkey in the scene running now and stops at the first violation. An exception out
 // of the game counts as one.
@@ -153,11 +156,18 @@ MonkeyReport releaseMonkey(Driver& d, const MonkeyRun& run);
 
 // --- reaching scenes ---------------------------------------------------------------------------
 
-// A scene the walkthroughs reach, with the first play-through that reaches it.
+// A scene the walkthroughs reach, with the first play-through that reaches it, and how far into
+// the scene's own walk the monkey is let go.
 struct SceneStop {
     std::string scene;
     int patient = 0;
     std::size_t index = 0;  // its place in walkthrough::playThrough(patient)
+    // 0: as the scene starts. K: once the scene's walk has told its step listener of K steps
+    // (whole steps and points inside them, walkthrough::midStep), so the monkey meets the scene
+    // as a child does after a while of play: the X-ray running, a game half played, between
+    // stitches.
+    int step = 0;
+    std::string stepName;  // what the walk had just done there; empty at the start
 };
 
 // Every scene the play-throughs of patients 1 to 4 reach, once each, in the order they first
@@ -166,9 +176,18 @@ std::vector<SceneStop> scenesToVisit();
 // The stop for one scene, or nothing when no walk reaches it.
 std::optional<SceneStop> findStop(std::string_view scene);
 
-// Boots the game and plays `stop`'s play-through until its scene runs (no transition under way).
-// Throws walkthrough::Stuck when a walk does not get there.
+// Boots the game and plays `stop`'s play-through until its scene runs (no transition under way)
+// and on through its walk to `stop.step`; a finger the walk has down there is lifted. Throws
+// walkthrough::Stuck when a walk does not get there, or the scene's walk has fewer steps.
 void walkToScene(Driver& d, const SceneStop& stop);
+
+// Boots the game and plays `patient`'s whole play-through, noting the steps the walk of each of
+// its scenes tells (one list per scene of walkthrough::playThrough(patient)).
+std::vector<std::vector<std::string>> stepsAlong(Driver& d, int patient);
+// The steps, each 1 to `count`, at which monkeys with this seed are released in `stop`'s scene:
+// `points` of them (fewer when the walk has fewer steps), one from each stretch of the walk, so
+// that the early steps do not take every release.
+std::vector<int> deepSteps(uint64_t seed, const SceneStop& stop, std::size_t count, int points);
 
 // The resident set size of this process, in bytes (0 where it cannot be read).
 std::size_t residentBytes();

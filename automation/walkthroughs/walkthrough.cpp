@@ -195,6 +195,26 @@ void setStepListener(StepListener listener) {
     stepListener() = std::move(listener);
 }
 
+namespace {
+std::optional<Vec2>& fingerAtStep() {
+    static std::optional<Vec2> finger;
+    return finger;
+}
+}  // namespace
+
+void midStep(std::string_view name, std::optional<Vec2> finger) {
+    if (!stepListener()) return;
+    fingerAtStep() = finger;
+    struct Forget {
+        ~Forget() { fingerAtStep().reset(); }
+    } forget;
+    stepListener()(name);
+}
+
+std::optional<Vec2> fingerDownAtStep() {
+    return fingerAtStep();
+}
+
 void steps(Driver& d, std::initializer_list<Step> list) {
     for (const Step& step : list) {
         step.walk(d);

@@ -11,9 +11,11 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/headless/driver.h"
@@ -78,6 +80,19 @@ void steps(Driver& d, std::initializer_list<Step> list);
 // run on one thread, so one listener serves the process.
 using StepListener = std::function<void(std::string_view step)>;
 void setStepListener(StepListener listener);
+// Sets the listener for its own lifetime and clears it however the walk ends.
+struct ListeningToSteps {
+    explicit ListeningToSteps(StepListener listener) { setStepListener(std::move(listener)); }
+    ~ListeningToSteps() { setStepListener({}); }
+    ListeningToSteps(const ListeningToSteps&) = delete;
+    ListeningToSteps& operator=(const ListeningToSteps&) = delete;
+};
+// Tells the step listener of a point inside a long step (one stitch of ten, the X-ray half way)
+// where a player might pause, with the walk's finger still down at `finger` if it is.
+void midStep(std::string_view name, std::optional<Vec2> finger = std::nullopt);
+// While the listener hears a point inside a step: where the walk's finger is down, if it is.
+// Whoever stops a walk there lifts it, as a child who pauses would.
+std::optional<Vec2> fingerDownAtStep();
 
 // --- the scenes --------------------------------------------------------------------------------
 

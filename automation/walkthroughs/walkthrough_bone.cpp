@@ -240,9 +240,11 @@ void stitchWound(Driver& d) {
     for (float y = top.y; y >= bottom.y && stitches() < 10; y -= 5) {
         int before = stitches();
         at = slideTo(d, at, Vec2(top.x, y) - needleFromFinger);
-        if (stitches() > before)
+        if (stitches() > before) {
             waitUntil(
                 d, [&] { return needle->numberOfRunningActions() == 0; }, "the needle to turn");
+            if (stitches() < 10) midStep("stitch", at);
+        }
     }
     release(d, at);
     if (stitches() < 10)

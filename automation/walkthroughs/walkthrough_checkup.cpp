@@ -372,10 +372,18 @@ void takeXray(Driver& d) {
     Node* pointer = node(d, "checkup scene/chracter.png");
     waitUntil(
         d, [&] { return pointer->isVisible(); }, 3, "the X-ray machine's handle pointer");
+    midStep("xrayMachine");
     d.tap(centre(node(d, "x-ray/m-2.png")));
+    midStep("pullHandle");
     Node* next = node(d, "selection/next.png");
+    int frames = 0;
     waitUntil(
-        d, [&] { return next->isVisible(); }, 16, "the X-ray to end with the next button");
+        d,
+        [&] {
+            if (++frames == 300) midStep("xrayScanning");
+            return next->isVisible();
+        },
+        16, "the X-ray to end with the next button");
 }
 
 void allExaminations(Driver& d) {

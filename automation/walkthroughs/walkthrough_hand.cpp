@@ -321,10 +321,12 @@ void stitchWound(Driver& d) {
     Vec2 right{line.maxX() + 10, line.midY()};
     at = slideTo(d, at, right - needleFromFinger, 10);
     for (float x = right.x; x >= line.minX() - 10 && !shown(cotton); x -= 2) {
+        const std::string before(Driver::imageOf(strip));
         at = slideTo(d, at, Vec2(x, right.y) - needleFromFinger, 2);
         // A spinning needle's box turns with it; let it finish before the next point.
         waitUntil(
             d, [&] { return needle->numberOfRunningActions() == 0; }, "the needle to turn");
+        if (Driver::imageOf(strip) != before && !shown(cotton)) midStep("stitch", at);
     }
     release(d, at);
     if (!shown(cotton)) {

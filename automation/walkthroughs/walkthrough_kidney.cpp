@@ -310,6 +310,7 @@ void stitchCut(Driver& d) {
             waitStill(d, needle, "the needle to turn");
             nudge(d, at);
         }
+        if (k + 1 < points.size()) midStep("stitch", at);
     }
     release(d, at);
 }

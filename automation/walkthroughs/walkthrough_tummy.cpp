@@ -182,6 +182,7 @@ void smashGerms(Driver& d) {
     pressButton(d, "main/play.png", "the play button");
     Node* hammer = need(d, "hammerminigame/mini/hamer.png");
     waitShown(d, hammer, "the hammer after the get-ready message");
+    midStep("play");
     Node* skip = need(d, "flappy_scene/common/btn_skip.png");
     std::vector<Node*> germs;
     for (int n = 1; n <= 8; ++n)
@@ -194,6 +195,7 @@ void smashGerms(Driver& d) {
                 if (germ->isVisible() && germ->scale() >= 0.5f) {
                     d.touch(TouchPhase::Began, germ->position());
                     d.touch(TouchPhase::Ended, germ->position());
+                    midStep("strike");
                 }
             }
             return shown(skip);
@@ -259,6 +261,7 @@ void cleanTummy(Driver& d) {
 void flyCapsule(Driver& d) {
     Node* skip = need(d, "flappy_scene/common/btn_skip.png");
     d.tap({320, 480});  // one lift, then the fall to the bottom ends the game
+    midStep("lift");
     tapWhenShown(d, skip, "the rating after the capsule fell");
 }
 
@@ -284,8 +287,10 @@ void stitchTummy(Driver& d) {
         if (moves == 200)
             throw Stuck("StichingScene: " + std::to_string(made()) + " stitches only");
         Vec2 finger = Vec2{350, 450 + rows[std::min(made(), 9)] * H} - toNeedle;
+        const int before = made();
         // A passing needle may lay the next stitches on the way; each move lays at most one.
         at = finger != at ? slideTo(d, at, finger, 10) : nudge(d, at);
+        if (made() > before && shown(machine)) midStep("stitch", at);
     }
     release(d, at);
 }

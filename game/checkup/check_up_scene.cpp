@@ -406,6 +406,9 @@ bool CheckUpScene::homeOrNextTouched(Vec2 p) {
         return true;
     }
     if (nextButton->isVisible() && nextButton->boundingBox().containsPoint(p)) {
+        // The storylines' first scenes leave the effects alone: a loop of the room's (the ECG's,
+        // pressed after the X-ray) would play on through the whole storyline.
+        audio().stopAllEffects();
         play("sounds/btn_click.wav");
         routes::checkUpToStoryline(Selection::charSelected);
         return true;

@@ -109,4 +109,19 @@ TEST_F(Commands, TheMonkeysReplayLineRunsOnThePackItFailedOn) {
     EXPECT_NE(again.text.find("bad image main/play.png"), std::string::npos) << again.text;
 }
 
+TEST_F(Commands, TheMonkeysReplayLineNamesTheStepItWasReleasedAfter) {
+    // A full pack with one bad picture in the check-up room: the monkey reports it on the walk.
+    fs::path pack = dir_ / "pack";
+    fs::copy(TANDRIMO_DEFAULT_ASSETS, pack, fs::copy_options::recursive);
+    std::ofstream(pack / "checkup scene/bg.png", std::ios::trunc) << "not a picture";
+    Result first = shell("tandrimo monkey --scene CheckUpScene --step 3 --events 5 --assets '" +
+                         pack.string() + "'");
+    ASSERT_EQ(first.status, 1) << first.text;
+    size_t at = first.text.find("replay: ");
+    ASSERT_NE(at, std::string::npos) << first.text;
+    std::string replay = linesOf(first.text.substr(at + 8)).front();
+    EXPECT_NE(replay.find("--scene CheckUpScene --step 3 "), std::string::npos) << replay;
+    EXPECT_NE(first.text.find("CheckUpScene @3"), std::string::npos) << first.text;
+}
+
 }  // namespace

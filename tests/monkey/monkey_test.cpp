@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -185,6 +186,101 @@ TEST(Monkey, WalksStopInTheSceneAsked) {
         EXPECT_FALSE(d.inTransition());
     }
     EXPECT_FALSE(findStop("NoSuchScene"));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> stepsOfScene(const SceneStop& stop) {
+    Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+    return stepsAlong(d, stop.patient).at(stop.index);
+}
+
+size_t stepNamed(const std::vector<std::string>& steps, const std::string& name) {
+    auto at = std::find(steps.begin(), steps.end(), name);
+    EXPECT_NE(at, steps.end()) << name;
+    return static_cast<size_t>(at - steps.begin()) + 1;
+}
+
+TEST(MonkeyDeep, AWalkStopsAfterTheStepAskedWithTheSceneInTheStateItLeft) {
+    SceneStop checkUp = *findStop("CheckUpScene");
+    std::vector<std::string> steps = stepsOfScene(checkUp);
+    struct Case {
+        const char* scene;
+        const char* step;
+        std::function<void(Driver&)> expect;
+    };
+    const Case cases[] = {
+        {"CheckUpScene", "xrayMachine",
+         [](Driver& d) {
+             // The machine is up and waits for its handle; the next button has not come.
+             EXPECT_NE(tandrimo::Xray::xray, nullptr);
+             EXPECT_FALSE(d.findOne("selection/next.png")->isVisible());
+         }},
+        {"StichScene", "stitch",
+         [](Driver& d) {
+             // Between two stitches the finger was lifted: the machine is out and waits.
+             EXPECT_TRUE(walkthrough::shown(
+                 d.findOne("heartshowscene/stiches/stichingmachine/base-peice.png")));
+         }},
+    };
+    for (const Case& c : cases) {
+        SceneStop stop = *findStop(c.scene);
+        std::vector<std::string> names = c.scene == checkUp.scene ? steps : stepsOfScene(stop);
+        stop.step = static_cast<int>(stepNamed(names, c.step));
+        stop.stepName = c.step;
+        Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+        walkToScene(d, stop);
+        EXPECT_EQ(d.sceneName(), c.scene);
+        c.expect(d);
+        // The monkey goes on from there, and the run replays.
+        MonkeyRun run;
+        run.step = stop.step;
+        run.events = 100;
+        MonkeyReport r = releaseMonkey(d, run);
+        EXPECT_FALSE(r.violation) << c.scene << ": " << r.violation->what;
+    }
+}
+
+TEST(MonkeyDeep, AStepBeyondTheWalkOrRenamedIsReportedNotGuessed) {
+    SceneStop stop = *findStop("KidneyScene");
+    size_t count = stepsOfScene(stop).size();
+    stop.step = static_cast<int>(count) + 1;
+    Driver d({.assets = TANDRIMO_DEFAULT_ASSETS});
+    EXPECT_THROW(walkToScene(d, stop), walkthrough::Stuck);
+
+    stop.step = 1;
+    stop.stepName = "noSuchStep";
+    Driver again({.assets = TANDRIMO_DEFAULT_ASSETS});
+    EXPECT_THROW(walkToScene(again, stop), walkthrough::Stuck);
+}
+
+TEST(MonkeyDeep, EverySeedReleasesSomeMonkeyDuringTheXray) {
+    // Spread along the walk, the deep points of any seed reach the X-ray, which a monkey let go
+    // at the room's start never does.
+    SceneStop stop = *findStop("CheckUpScene");
+    std::vector<std::string> steps = stepsOfScene(stop);
+    const size_t machine = stepNamed(steps, "xrayMachine"),
+                 scanning = stepNamed(steps, "xrayScanning");
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        std::vector<int> deep = deepSteps(seed, stop, steps.size(), 5);
+        ASSERT_EQ(deep.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(deep.begin(), deep.end()) &&
+                    std::adjacent_find(deep.begin(), deep.end()) == deep.end());
+        EXPECT_GE(deep.front(), 1);
+        EXPECT_LE(deep.back(), static_cast<int>(steps.size()));
+        bool xray = std::any_of(deep.begin(), deep.end(), [&](int k) {
+            return static_cast<size_t>(k) >= machine && static_cast<size_t>(k) <= scanning;
+        });
+        EXPECT_TRUE(xray) << "seed " << seed;
+    }
+    EXPECT_NE(deepSteps(1, stop, steps.size(), 1), deepSteps(3, stop, steps.size(), 1));
+    EXPECT_EQ(deepSteps(1, stop, 2, 5).size(), 2u);
+    EXPECT_TRUE(deepSteps(1, stop, 0, 5).empty());
+    // A deep point's stream is its own; the start's is the one old replay lines name.
+    EXPECT_NE(streamSeed(1, "CheckUpScene", 4), streamSeed(1, "CheckUpScene"));
+    EXPECT_EQ(streamSeed(1, "CheckUpScene", 0), streamSeed(1, "CheckUpScene"));
 }
 
 }  // namespace

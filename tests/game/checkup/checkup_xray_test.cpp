@@ -337,3 +337,21 @@ TEST(CheckUpXray, TheSparkleAtTheEndIsHeard) {
     }
     EXPECT_GT(lastSparkle, lastStop);
 }
+
+// The storylines' first scenes leave the effects alone: a loop the room still plays when the
+// next button is pressed (the ECG's, pressed after the X-ray) must not follow the patient in.
+TEST(CheckUpXray, TheRoomsLoopsStayBehindWhenTheNextButtonLeadsOn) {
+    Room room;
+    checkup_walk::allExaminations(room.d);
+    checkup_walk::takeXray(room.d);
+    room.d.wait(2);
+    room.d.tap(centre(checkup_walk::buttonIcon(room.d, "checkup scene/buttons/ecg 2.png")));
+    auto ecg = room.d.events().effects("sounds/ecgsound.mp3");
+    ASSERT_FALSE(ecg.empty());
+    const unsigned ecgSound = ecg.back()->id;
+    checkup_walk::tapNext(room.d);
+    room.d.wait(1);
+    EXPECT_NE(room.d.sceneName(), "CheckUpScene");
+    EXPECT_FALSE(room.d.audio().isEffectPlaying(ecgSound));
+    EXPECT_GT(room.plays("sounds/btn_click.wav"), 0u);
+}
