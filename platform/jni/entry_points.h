@@ -3,7 +3,7 @@
 //
 //   package com.quinfell.tandrimo;
 //   public final class TandrimoRenderer {
-//       static native void nativeSetAssetRoot(String folder);
+//       static native void nativeSetAssetRoot(String packageOrFolder);
 //       static native void nativeInit(int width, int height);
 //       static native void nativeRender();
 //       static native void nativeTouchesBegin(int[] ids, float[] xs, float[] ys);
@@ -15,13 +15,27 @@
 //       static native void nativeOnResume();
 //   }
 //
-// and calls them all on its renderer thread, which is the game's only thread. The static
-// services the game calls back are "com/quinfell/tandrimo/Tandrimo" (exit dialog,
-// interstitials, push advertising) and "com/quinfell/tandrimo/TandrimoActivity" (openURL).
+// and calls them all on its renderer thread, which is the game's only thread (docs/phone.md
+// says how a phone app drives them). The static services the game calls back are
+// "com/quinfell/tandrimo/Tandrimo" (exit dialog, interstitials, push advertising) and
+// "com/quinfell/tandrimo/TandrimoActivity" (openURL).
 //
-// What the library does not do on its own: it draws nothing (no renderer is installed; a GL
-// backend would set one on the director) and plays nothing (the engine's silent audio stays
-// in place; there is no audio backend for the phone yet).
+// The renderer thread is the one that called nativeInit last. A native called on any other
+// thread is refused, with one warning for the life of the process: the game has no locks, and
+// its GL calls need the renderer's context. Before the first nativeInit any thread may call
+// (nativeSetAssetRoot from the activity's onCreate, say); the calls are taken one at a time.
+//
+// nativeRender runs the game by the monotonic clock: as many 1/60 s steps as have passed since
+// the last frame (none at all on a 120 Hz display every other frame; at most five after a
+// stall, the rest of which is dropped), then one frame is drawn.
+//
+// The library draws through OpenGL ES 2.0 in the context the host made current on the renderer
+// thread, and plays music and effects through OpenAL; the art comes from the app's package (a
+// zip archive, read in place) or a folder.
+//
+// When the process exits while the renderer thread is inside a native, the exit waits for that
+// native to return, and no native runs after it: the director and the caches it would destroy
+// are never torn down under a running frame.
 #pragma once
 
 #include <jni.h>
@@ -33,21 +47,29 @@ extern "C" {
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* reserved);
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void* reserved);
 
-// The folder every asset path is relative to (the unpacked art of the host package). Call it
-// before the first nativeInit; until then paths are relative to the working directory. A
-// null folder, or one that cannot be turned into a path, is refused with a warning.
-JNIEXPORT void JNICALL
-Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAssetRoot(JNIEnv* env, jclass, jstring folder);
+// Where the art is: the app's package itself (".../base.apk", any regular file: a zip archive
+// whose assets/ folder holds the pack, read in place), or a folder of loose files. Call it
+// before the first nativeInit; until then paths are relative to the working directory. A null
+// path, or one that cannot be turned into a path, is refused with a warning; a damaged
+// archive warns and leaves every asset missing (the game plays on without its art).
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeSetAssetRoot(JNIEnv* env,
+                                                                                      jclass,
+                                                                                      jstring root);
 
-// The renderer has a new drawing surface of width x height pixels. The first call of the
-// process starts the game (title scene); later calls keep the running scene, take the new
-// surface size for touches and restore drawing resources.
+// The renderer has a new drawing surface of width x height pixels, its context current on the
+// calling thread (which becomes the renderer thread). The first call of the process opens the
+// audio, makes the GLES2 renderer in that context and starts the game (title scene); later
+// calls keep the running scene, take the new surface size for touches and drawing, forget the
+// old context's GL names (the pictures come back as they are drawn) and post
+// "event_come_to_foreground".
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JNIEnv* env, jclass,
                                                                               jint width,
                                                                               jint height);
 
-// One frame of 1/60 s: actions, updates, timers, a pending scene change (and drawing, once a
-// renderer is installed). Nothing happens while the game is paused or before nativeInit.
+// One frame of the display: the game steps of 1/60 s that the clock says are due (actions,
+// updates, timers, a pending scene change, each step), then drawing once. Nothing happens
+// while the game is paused. The first frame after nativeInit or nativeOnResume runs one step:
+// the time in the background or without a surface is not game time.
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeRender(JNIEnv* env,
                                                                                 jclass);
 

@@ -2,7 +2,9 @@ package com.quinfell.tandrimo;
 
 /**
  * Diagnostics of libtandrimo for this test: the game's state seen from Java and a direct
- * line to the host bridge. The game's own Java side does not declare them.
+ * line to the host bridge. The game's own Java side does not declare them, and the product
+ * library has none of them: they live in libtandrimo_diagnostics.so, the same game with these
+ * beside its natives, which only this test loads.
  */
 final class TandrimoDiagnostics {
     private TandrimoDiagnostics() {}
@@ -35,4 +37,24 @@ final class TandrimoDiagnostics {
     /** The same from a native thread the VM has never seen: {called, still attached}. */
     static native boolean[] callHostFromNewThread(String classPath, String method,
                                                   String signature, byte[] utf8Argument);
+
+    /** Game time: the seconds of 1/60 s steps run so far. */
+    static native double gameSeconds();
+
+    /** Frames are paced by this clock from now on (nanoseconds, greater than 0, forward only). */
+    static native void setClock(long nanoseconds);
+
+    /** Frames are paced by the monotonic clock again, as on a phone. */
+    static native void useSteadyClock();
+
+    /** Keeps the warnings the game logs from now on (they still reach stderr). */
+    static native void recordWarnings();
+
+    static native String[] warnings();
+
+    /**
+     * Stays inside the game that long, playing frames with fingers down, moving and lifted,
+     * in one native call: a slow frame.
+     */
+    static native void playFor(int milliseconds);
 }

@@ -10,8 +10,11 @@ package com.quinfell.tandrimo;
 public final class TandrimoRenderer {
     private TandrimoRenderer() {}
 
-    /** The folder the game's asset paths are relative to; before the first nativeInit. */
-    static native void nativeSetAssetRoot(String folder);
+    /**
+     * Where the art is, before the first nativeInit: the app's package (a zip archive with the
+     * pack under assets/) or a folder.
+     */
+    static native void nativeSetAssetRoot(String packageOrFolder);
 
     /** A new drawing surface: the first starts the game, later ones restore resources. */
     static native void nativeInit(int width, int height);

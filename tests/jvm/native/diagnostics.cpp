@@ -1,15 +1,22 @@
-#include "platform/jni/diagnostics.h"
+#include "tests/jvm/native/diagnostics.h"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/core/director.h"
+#include "engine/core/log.h"
 #include "engine/core/notification.h"
 #include "engine/host/host_bridge.h"
+#include "platform/jni/frame_pacer.h"
 #include "platform/jni/java_vm.h"
 #include "platform/jni/jni_strings.h"
+#include "platform/jni/renderer_thread.h"
 
 namespace {
 
@@ -37,6 +44,14 @@ std::optional<HostCall> readHostCall(JNIEnv* env, jstring classPath, jstring met
         call.argument = std::move(bytes);
     }
     return call;
+}
+
+// The test's clock: read on the renderer thread, set on the test's.
+std::atomic<int64_t> manualNanoseconds{0};
+
+std::vector<std::string>& recordedWarnings() {
+    static std::vector<std::string> lines;
+    return lines;
 }
 
 bool makeHostCall(const HostCall& call) {
@@ -134,6 +149,66 @@ Java_com_quinfell_tandrimo_TandrimoDiagnostics_callHostFromNewThread(JNIEnv* env
                                 static_cast<jboolean>(stillAttached)};
     env->SetBooleanArrayRegion(result, 0, 2, values);
     return result;
+}
+
+JNIEXPORT jdouble JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_gameSeconds(JNIEnv*,
+                                                                                     jclass) {
+    return tdm::Director::instance().totalTime();
+}
+
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_setClock(JNIEnv*, jclass,
+                                                                               jlong nanoseconds) {
+    const bool wasManual = manualNanoseconds.exchange(nanoseconds) != 0;
+    if (!wasManual)
+        tdm::jni::framePacer().setClock(
+            [] { return std::chrono::nanoseconds(manualNanoseconds.load()); });
+}
+
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_useSteadyClock(JNIEnv*,
+                                                                                     jclass) {
+    manualNanoseconds.store(0);
+    tdm::jni::framePacer().setClock({});
+}
+
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_recordWarnings(JNIEnv*,
+                                                                                     jclass) {
+    tdm::log::setWarningSink([](std::string_view message) {
+        recordedWarnings().emplace_back(message);
+        std::fprintf(stderr, "tandrimo: warning: %.*s\n", static_cast<int>(message.size()),
+                     message.data());
+    });
+}
+
+JNIEXPORT jobjectArray JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_warnings(JNIEnv* env,
+                                                                                       jclass) {
+    const auto& lines = recordedWarnings();
+    jclass stringClass = env->FindClass("java/lang/String");
+    if (!stringClass) return nullptr;
+    jobjectArray result =
+        env->NewObjectArray(static_cast<jsize>(lines.size()), stringClass, nullptr);
+    env->DeleteLocalRef(stringClass);
+    if (!result) return nullptr;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        jstring line = tdm::jni::newJavaString(env, lines[i]);
+        env->SetObjectArrayElement(result, static_cast<jsize>(i), line);
+        if (line) env->DeleteLocalRef(line);
+    }
+    return result;
+}
+
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_playFor(JNIEnv*, jclass,
+                                                                              jint milliseconds) {
+    tdm::jni::RendererCall call("playFor");
+    if (!call.allowed()) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    tdm::Director& director = tdm::Director::instance();
+    const tdm::TouchInput fingers[] = {{0, {10, 50}}, {1, {100, 150}}, {2, {200, 250}}};
+    while (std::chrono::steady_clock::now() < end) {
+        director.handleTouches(tdm::TouchPhase::Began, fingers);
+        director.mainLoop(1.0f / 60);
+        director.handleTouches(tdm::TouchPhase::Moved, fingers);
+        director.handleTouches(tdm::TouchPhase::Ended, fingers);
+    }
 }
 
 }  // extern "C"

@@ -15,7 +15,16 @@
 //                                      byte[] utf8Argument);
 //       static native boolean[] callHostFromNewThread(String classPath, String method,
 //                                                     String signature, byte[] utf8Argument);
+//       static native double gameSeconds();
+//       static native void setClock(long nanoseconds);
+//       static native void useSteadyClock();
+//       static native void recordWarnings();
+//       static native String[] warnings();
+//       static native void playFor(int milliseconds);
 //   }
+//
+// They are built into libtandrimo_diagnostics.so, the game's library with these beside its
+// natives, which only the JVM test loads; the product, libtandrimo.so, has none of them.
 #pragma once
 
 #include <jni.h>
@@ -53,5 +62,26 @@ Java_com_quinfell_tandrimo_TandrimoDiagnostics_callHostFromNewThread(JNIEnv* env
                                                                      jstring method,
                                                                      jstring signature,
                                                                      jbyteArray utf8Argument);
+
+// Game time: the seconds of 1/60 s steps the director has run.
+JNIEXPORT jdouble JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_gameSeconds(JNIEnv*,
+                                                                                     jclass);
+// Frames are paced by a clock the test sets (nanoseconds, only ever forward), from now on.
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_setClock(JNIEnv*, jclass,
+                                                                               jlong nanoseconds);
+// Back to the monotonic clock a phone uses.
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_useSteadyClock(JNIEnv*,
+                                                                                     jclass);
+// Keeps every warning the game logs from now on (they still go to stderr too).
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_recordWarnings(JNIEnv*,
+                                                                                     jclass);
+JNIEXPORT jobjectArray JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_warnings(JNIEnv* env,
+                                                                                       jclass);
+
+// Stays inside the game for that long, playing frame after frame with fingers going down,
+// moving and lifting, as one native call: a slow phone's frame, made long enough that the
+// process can be told to exit while it runs.
+JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoDiagnostics_playFor(JNIEnv*, jclass,
+                                                                              jint milliseconds);
 
 }  // extern "C"
