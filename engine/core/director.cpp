@@ -8,11 +8,13 @@
 namespace tdm {
 
 Director& Director::instance() {
-    // The scene the director still holds when a host process simply exits dies with it and
-    // unregisters its nodes from these two: made first, they are destroyed after it.
+    // The action manager and scheduler the running scene's nodes are registered with: made
+    // first, as the director relies on them from its first call.
     ActionManager::instance();
     Scheduler::instance();
-    static Director d;
+    // Never destroyed: a host may still be inside a native call while the process exits
+    // (System.exit on another thread), and exit handlers must not tear the game down under it.
+    static auto& d = *new Director();
     return d;
 }
 

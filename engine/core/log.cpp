@@ -8,12 +8,14 @@ namespace tdm::log {
 namespace {
 
 Sink& sink() {
-    static Sink s;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& s = *new Sink();
     return s;
 }
 
 std::set<std::string, std::less<>>& reported() {
-    static std::set<std::string, std::less<>> keys;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& keys = *new std::set<std::string, std::less<>>();
     return keys;
 }
 

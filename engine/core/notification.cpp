@@ -5,7 +5,8 @@
 namespace tdm {
 
 NotificationCenter& NotificationCenter::instance() {
-    static NotificationCenter c;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& c = *new NotificationCenter();
     return c;
 }
 

@@ -10,7 +10,8 @@ constexpr double kTimeEpsilon = 1e-6;
 }
 
 ActionManager& ActionManager::instance() {
-    static ActionManager m;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& m = *new ActionManager();
     return m;
 }
 
@@ -52,7 +53,8 @@ void ActionManager::clear() {
 }
 
 Scheduler& Scheduler::instance() {
-    static Scheduler s;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& s = *new Scheduler();
     return s;
 }
 

@@ -15,7 +15,8 @@ struct TextureTable {
 };
 
 TextureTable& table() {
-    static TextureTable t;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& t = *new TextureTable();
     return t;
 }
 

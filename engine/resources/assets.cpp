@@ -12,7 +12,8 @@ struct Current {
 };
 
 Current& current() {
-    static Current c;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& c = *new Current();
     return c;
 }
 

@@ -241,7 +241,8 @@ Size layoutText(const BitmapFont& font, std::string_view text, std::vector<Place
 
 namespace {
 detail::StringMap<std::optional<BitmapFont>>& fontCache() {
-    static detail::StringMap<std::optional<BitmapFont>> cache;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& cache = *new detail::StringMap<std::optional<BitmapFont>>();
     return cache;
 }
 }  // namespace

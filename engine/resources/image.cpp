@@ -21,7 +21,8 @@ uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
 }
 
 detail::StringMap<std::optional<Size>>& cache() {
-    static detail::StringMap<std::optional<Size>> c;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& c = *new detail::StringMap<std::optional<Size>>();
     return c;
 }
 

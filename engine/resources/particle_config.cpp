@@ -138,7 +138,8 @@ std::optional<Parsed> parse(std::string_view xml, std::string_view plistPath, st
 }
 
 detail::StringMap<std::optional<ParticleConfig>>& cache() {
-    static detail::StringMap<std::optional<ParticleConfig>> c;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& c = *new detail::StringMap<std::optional<ParticleConfig>>();
     return c;
 }
 

@@ -176,7 +176,8 @@ std::optional<SpriteSheet> parseSpriteSheet(std::string_view xml, std::string_vi
 }
 
 SpriteFrameCache& SpriteFrameCache::instance() {
-    static SpriteFrameCache cache;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& cache = *new SpriteFrameCache();
     return cache;
 }
 

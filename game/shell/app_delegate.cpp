@@ -14,7 +14,8 @@ namespace {
 
 // Exactly one delegate lives for the whole process; resetProcess() stands in for a new process.
 std::unique_ptr<AppDelegate>& delegate() {
-    static std::unique_ptr<AppDelegate> d;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& d = *new std::unique_ptr<AppDelegate>();
     return d;
 }
 

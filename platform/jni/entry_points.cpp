@@ -31,7 +31,8 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 using tdm::jni::RendererCall;
 
 tdm::jni::JniHostBridge& bridge() {
-    static tdm::jni::JniHostBridge b;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& b = *new tdm::jni::JniHostBridge();
     return b;
 }
 
@@ -159,7 +160,8 @@ void runFrame() {
 namespace tdm::jni {
 
 FramePacer& framePacer() {
-    static FramePacer pacer;
+    // Never destroyed, like the director (see Director::instance).
+    static auto& pacer = *new FramePacer();
     return pacer;
 }
 
