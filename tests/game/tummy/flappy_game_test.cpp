@@ -38,7 +38,7 @@ struct Flying : Booted<FlappyGame> {
         for (int frames = 0; n > 0 && frames < 60 * 60; ++frames) {
             d.step();
             for (Node* v : viruses()) {
-                if (v->tag() == FlappyGame::kKillerTag) {
+                if (v->tag() == 4) {
                     v->setVisible(false);
                 } else if (v->isVisible() && v->positionX() > 600 && n > 0) {
                     v->stopAllActions();
@@ -162,7 +162,7 @@ TEST(TummyFlappy, VirusesFlyInByTheDrawsAndLeaveTheLayerWhenTheirFlightEnds) {
     walk::waitUntil(
         s.d,
         [&] {
-            killer = s.d.findOne("flappy_scene/virus4.png", FlappyGame::kKillerTag);
+            killer = s.d.findOne("flappy_scene/virus4.png", 4);
             return killer != nullptr;
         },
         "the first killer", 10);
@@ -201,7 +201,7 @@ TEST(TummyFlappy, TheKillerEndsTheGameAndAFallUnderWayStillLands) {
     walk::waitUntil(
         s.d,
         [&] {
-            killer = s.d.findOne("flappy_scene/virus4.png", FlappyGame::kKillerTag);
+            killer = s.d.findOne("flappy_scene/virus4.png", 4);
             return killer != nullptr;
         },
         "a killer virus", 15);

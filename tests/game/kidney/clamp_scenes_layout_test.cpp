@@ -1,0 +1,83 @@
+// Where the clamp scene and the clamp closing scene stand the opened chest and the clamp
+// machine, in the design's fractions of the screen, and where the crank handle takes a touch.
+#include "game/storylines/kidney/operation.h"
+#include "game/storylines/kidney/operation3.h"
+
+#include "tests/game/kidney/kidney_support.h"
+#include "tests/game/storyline_layout.h"
+
+using namespace kidney_test;
+using scene_test::Laid;
+using tandrimo::Operation;
+using tandrimo::Operation3;
+
+namespace {
+
+constexpr const char* kRightArm = "heartshowscene/clampmachine/right-clamp.png";
+constexpr const char* kHandle = "heartshowscene/clampmachine/handle-of-clamp.png";
+
+// The two scenes differ only in where the arms stand.
+std::vector<Laid> chest(Vec2 leftArm, Vec2 rightArm) {
+    return {
+        {"background", "bodycutscene/bg.png", {0.5f * w, 0.5f * h}},
+        {"opening", "heartshowscene/inside-opening.png", {0.402714f * w, 0.607733f * h}},
+        {"beating heart", "heartshowscene/beating-heart.png", {0.487116f * w, 0.676353f * h}},
+        {"inside", "heartoperation/inside.png", {0.405881f * w, 0.618079f * h}},
+        {"ribcage", "heartshowscene/ribcage.png", {0.399547f * w, 0.605411f * h}},
+        {"box", "heartshowscene/box.png", {0.399547f * w, 0.605411f * h}},
+        {"cut", "heartshowscene/cut.png", {0.39638f * w, 0.611745f * h}},
+        {"tool box", "heartshowscene/clampmachine/tool-box.png", {0.499464f * w, 0.177024f * h}},
+        {"clamp base",
+         "heartshowscene/clampmachine/main-base-clamp.png",
+         {0.483793f * w, 0.31632f * h}},
+        {"left clamp arm", "heartshowscene/clampmachine/clamp-left-side.png", leftArm},
+        {"right clamp arm", kRightArm, rightArm},
+        {"crank handle", kHandle, {0.152917f * w, 0.031281f * h}, kRightArm, 0, {0.13f, 0.18f}},
+        {"glass", "heartshowscene/clampmachine/glass.png", {0.499464f * w, 0.177024f * h}},
+    };
+}
+
+// The crank handle's anchor in the layer, from the design's numbers and the arm's picture.
+Vec2 handleAt(Node* arm, Vec2 armAt) {
+    tdm::Size a = arm->contentSize();
+    return armAt - Vec2(a.width / 2, a.height / 2) + Vec2(0.152917f * w, 0.031281f * h);
+}
+
+template <typename Scene>
+void expectCrankTakesTouchesOnlyOnTheHandle(Vec2 armAt) {
+    std::vector<scene_test::Touch> rows;
+    {
+        scene_test::BootedScene<Scene> probe;  // the game runs one scene at a time
+        Node* arm = probe.one(kRightArm);
+        Node* handle = probe.one(kHandle);
+        rows = {{"crank handle", handleAt(arm, armAt), true},
+                {"past the handle's right edge",
+                 arm->convertToWorldSpace(scene_test::pastRight(handle)), false},
+                {"past the handle's top edge",
+                 arm->convertToWorldSpace(scene_test::pastTop(handle)), false}};
+    }
+    scene_test::expectTouches<Scene>(rows, {}, [](scene_test::BootedScene<Scene>& s, Vec2 p) {
+        s.down(p);
+        return s.played("sounds/screw tight.mp3") == 1;
+    });
+}
+
+}  // namespace
+
+TEST(OperationLayout, ChestAndClampMachineStandWhereTheDesignPutsThem) {
+    {
+        scene_test::BootedScene<Operation> s;
+        scene_test::expectLaidOut(
+            s, chest({0.408957f * w, 0.519934f * h}, {0.561926f * w, 0.519934f * h}));
+    }
+    expectCrankTakesTouchesOnlyOnTheHandle<Operation>({0.561926f * w, 0.519934f * h});
+}
+
+TEST(Operation3Layout, ChestAndSpreadClampMachineStandWhereTheDesignPutsThem) {
+    {
+        scene_test::BootedScene<Operation3> s;
+        scene_test::expectLaidOut(
+            s, chest({0.29336f * w, 0.519934f * h}, {0.661807f * w, 0.519934f * h}));
+    }
+    expectCrankTakesTouchesOnlyOnTheHandle<Operation3>({0.661807f * w, 0.519934f * h});
+}
