@@ -152,9 +152,6 @@ void makeSheet(const SheetEntry& sheet, PackWriter& writer) {
 bool isWav(std::string_view b) {
     return b.size() >= 12 && b.substr(0, 4) == "RIFF" && b.substr(8, 4) == "WAVE";
 }
-bool isOgg(std::string_view b) {
-    return b.size() >= 4 && b.substr(0, 4) == "OggS";
-}
 bool isMp3(std::string_view b) {
     if (b.size() >= 3 && b.substr(0, 3) == "ID3") return true;
     return b.size() >= 2 && static_cast<unsigned char>(b[0]) == 0xff &&
@@ -356,8 +353,9 @@ void checkSound(Audit& audit, const FileEntry& entry) {
     auto bytes = audit.read(entry.path);
     if (!bytes) return;
     if (bytes->empty()) return audit.malformed(entry.path, "empty file");
-    if (!isWav(*bytes) && !isOgg(*bytes) && !isMp3(*bytes))
-        audit.note(entry.path + " is not WAV, OGG or MP3 data the mixer is sure to know");
+    // The game's audio decodes WAV and mp3, told apart by their content, not their name.
+    if (!isWav(*bytes) && !isMp3(*bytes))
+        audit.note(entry.path + " is not WAV or MP3 data, the two the game can play");
 }
 
 // Every file of the placeholder pack for `manifest`.

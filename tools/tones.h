@@ -1,7 +1,7 @@
 // Generated sounds: short tones for effects and soft chord loops for music.
 //
 // Both are 16-bit PCM mono WAV at 22050 Hz, whatever the file name says: the game names its
-// sounds ".mp3" and ".wav" alike, and the mixer recognises the format from the content.
+// sounds ".mp3" and ".wav" alike, and its audio tells the format from the content.
 #pragma once
 
 #include <string>

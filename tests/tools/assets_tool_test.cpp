@@ -295,7 +295,7 @@ TEST_F(AssetsTool, DifferencesThatStillWorkAreNotes) {
             "note: checkup scene/wound.plist: frame wound2.png is 60x90, manifest says 64x90\n"),
         std::string::npos)
         << checked.out;
-    EXPECT_NE(checked.out.find("note: sounds/click.mp3 is not WAV, OGG or MP3"), std::string::npos);
+    EXPECT_NE(checked.out.find("note: sounds/click.mp3 is not WAV or MP3"), std::string::npos);
     EXPECT_NE(checked.out.find("0 missing, 0 malformed, 3 notes\n"), std::string::npos);
 }
 
