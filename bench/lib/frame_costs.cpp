@@ -5,6 +5,7 @@
 
 #include "bench/lib/routes.h"
 #include "bench/lib/stats.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "platform/headless/driver.h"
 #include "platform/sdl/screenshot.h"
@@ -21,6 +22,31 @@ size_t runningActions(const Node* node) {
 bool busier(const BusyMoment& a, const BusyMoment& b) {
     return a.quads != b.quads ? a.quads > b.quads : a.actions > b.actions;
 }
+
+// While allocations are counted: the headless host's audio writes every effect into its event
+// log (a string and a log entry each), which is the test host's bookkeeping, not the engine's
+// frame. Effects are left out of it; music, which the game asks about, still goes through.
+class UnrecordedEffects : public AudioEngine {
+public:
+    explicit UnrecordedEffects(AudioEngine& host) : host_(host) {}
+    void playBackgroundMusic(std::string_view path, bool loop) override {
+        host_.playBackgroundMusic(path, loop);
+    }
+    void stopBackgroundMusic() override { host_.stopBackgroundMusic(); }
+    void pauseBackgroundMusic() override { host_.pauseBackgroundMusic(); }
+    void resumeBackgroundMusic() override { host_.resumeBackgroundMusic(); }
+    bool isBackgroundMusicPlaying() const override { return host_.isBackgroundMusicPlaying(); }
+    unsigned playEffect(std::string_view, bool) override { return ++last_; }
+    void stopEffect(unsigned) override {}
+    void stopAllEffects() override {}
+    void pauseAllEffects() override {}
+    void resumeAllEffects() override {}
+    void preloadEffect(std::string_view) override {}
+
+private:
+    AudioEngine& host_;
+    unsigned last_ = 1u << 30;  // far from the host's own handles
+};
 
 // Thrown from the frame watch to leave the walk at the frame asked for. Not a std::exception,
 // so nothing on the way out mistakes it for a walk that went wrong.
@@ -122,6 +148,9 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             director.mainLoop(dt);
             canvas.render(director.buildDrawList());
         }
+        AudioEngine& hostAudio = audio();
+        UnrecordedEffects unrecorded(hostAudio);
+        if (options.allocations) setAudioEngine(&unrecorded);
         if (options.counting) options.counting(true);
         for (int i = 0; i < options.frames && stillHere(); ++i) {
             uint64_t a0 = allocations();
@@ -145,6 +174,7 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             ++counted;
         }
         if (options.counting) options.counting(false);
+        if (options.allocations) setAudioEngine(&hostAudio);
     }
 
     cost.samples = static_cast<int>(counted);
