@@ -26,7 +26,7 @@ bool busier(const BusyMoment& a, const BusyMoment& b) {
 // While allocations are counted: the headless host's audio writes every effect into its event
 // log (a string and a log entry each), which is the test host's bookkeeping, not the engine's
 // frame. Effects are left out of it; music, which the game asks about, still goes through.
-class UnrecordedEffects : public AudioEngine {
+class UnrecordedEffects : public SilentAudioEngine {
 public:
     explicit UnrecordedEffects(AudioEngine& host) : host_(host) {}
     void playBackgroundMusic(std::string_view path, bool loop) override {
@@ -36,16 +36,9 @@ public:
     void pauseBackgroundMusic() override { host_.pauseBackgroundMusic(); }
     void resumeBackgroundMusic() override { host_.resumeBackgroundMusic(); }
     bool isBackgroundMusicPlaying() const override { return host_.isBackgroundMusicPlaying(); }
-    unsigned playEffect(std::string_view, bool) override { return ++last_; }
-    void stopEffect(unsigned) override {}
-    void stopAllEffects() override {}
-    void pauseAllEffects() override {}
-    void resumeAllEffects() override {}
-    void preloadEffect(std::string_view) override {}
 
 private:
     AudioEngine& host_;
-    unsigned last_ = 1u << 30;  // far from the host's own handles
 };
 
 // Thrown from the frame watch to leave the walk at the frame asked for. Not a std::exception,
