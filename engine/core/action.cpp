@@ -26,10 +26,11 @@ constexpr double kTimeEpsilon = 1e-6;
 // --- the action pool ---------------------------------------------------------------------------
 // One free list per 16-byte size class up to 256 bytes; bigger actions use the heap directly.
 // Blocks are kept for the life of the program (a scene's peak of actions is a few kilobytes).
-// The lists are first in, first out, and a freed block is filled with a pattern: a stale
-// pointer to a finished action then meets garbage rather than a plausible action. Under the
-// address sanitizer freed blocks are poisoned, and a block waits behind kQuarantine others
-// before it is handed out again, so a use after free is still reported.
+// Each list is a ring of pointers kept outside the blocks, first in, first out, so a freed block
+// holds nothing the pool needs: it is filled with a pattern (a stale pointer to a finished
+// action then meets garbage rather than a plausible action), and under the address sanitizer
+// it is poisoned and waits behind kQuarantine others before it is handed out again, so a use
+// after free is still reported. The ring grows only when the pool does.
 constexpr size_t kGrain = 16;
 constexpr size_t kClasses = 16;
 #if defined(__SANITIZE_ADDRESS__)
@@ -38,16 +39,41 @@ constexpr size_t kQuarantine = 64;
 constexpr size_t kQuarantine = 0;
 #endif
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-struct SizeClass {
-    FreeBlock* head = nullptr;
-    FreeBlock* tail = nullptr;
-    size_t count = 0;
+struct FreeList {
+    void** slots = nullptr;
+    size_t capacity = 0, head = 0, count = 0;
+
+    void* pop() {
+        void* block = slots[head];
+        head = (head + 1) % capacity;
+        --count;
+        return block;
+    }
+    // False when the ring could not grow: the caller gives the block back to the heap.
+    bool push(void* block) {
+        if (count == capacity && !grow()) return false;
+        slots[(head + count) % capacity] = block;
+        ++count;
+        return true;
+    }
+    bool grow() {
+        const size_t bigger = capacity == 0 ? 32 : 2 * capacity;
+        void** more = nullptr;
+        try {
+            more = static_cast<void**>(::operator new(bigger * sizeof(void*)));
+        } catch (const std::bad_alloc&) {
+            return false;  // called from operator delete, which must not throw
+        }
+        for (size_t i = 0; i < count; ++i) more[i] = slots[(head + i) % capacity];
+        ::operator delete(slots);
+        slots = more;
+        capacity = bigger;
+        head = 0;
+        return true;
+    }
 };
 // Trivially destructible: actions freed by other statics' destructors at exit still find it.
-constinit SizeClass pool[kClasses]{};
+constinit FreeList pool[kClasses]{};
 
 size_t sizeClass(size_t size) {
     return size == 0 ? 0 : (size - 1) / kGrain;
@@ -59,39 +85,25 @@ void* Action::operator new(std::size_t size) {
     const size_t c = sizeClass(size);
     if (c >= kClasses) return ::operator new(size);
     const size_t bytes = (c + 1) * kGrain;
-    SizeClass& list = pool[c];
+    FreeList& list = pool[c];
     if (list.count <= kQuarantine) return ::operator new(bytes);
-    FreeBlock* block = list.head;
+    void* block = list.pop();
     TDM_POOL_UNPOISON(block, bytes);
-    list.head = block->next;
-    if (!list.head) list.tail = nullptr;
-    --list.count;
     return block;
 }
 
 void Action::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
     const size_t c = sizeClass(size);
-    if (c >= kClasses) {
-        ::operator delete(p, size);
+    const size_t bytes = (c + 1) * kGrain;
+    if (c >= kClasses || !pool[c].push(p)) {
+        ::operator delete(p, c >= kClasses ? size : bytes);
         return;
     }
-    const size_t bytes = (c + 1) * kGrain;
 #if !defined(NDEBUG)
     std::memset(p, 0xdd, bytes);
 #endif
-    auto* block = ::new (p) FreeBlock{nullptr};
-    SizeClass& list = pool[c];
-    if (list.tail) {
-        TDM_POOL_UNPOISON(list.tail, sizeof(FreeBlock));
-        list.tail->next = block;
-        TDM_POOL_POISON(list.tail, sizeof(FreeBlock));
-    } else {
-        list.head = block;
-    }
-    list.tail = block;
-    ++list.count;
-    TDM_POOL_POISON(block, bytes);
+    TDM_POOL_POISON(p, bytes);
 }
 
 void Action::startWithTarget(Node* target) {

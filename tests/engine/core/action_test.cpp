@@ -319,12 +319,18 @@ TEST_F(EngineActions, CallbacksKeepWhatTheyCaptureWhateverItsSize) {
 
 #if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
 TEST(EngineActionStorage, AFreedActionIsNotMistakenForALiveOne) {
-    // Finished actions' memory is reused: a stale pointer must still fail loudly.
+    // Finished actions' memory is reused: a stale pointer must still fail loudly (reported by
+    // the sanitizer, or a crash on the pattern freed actions are filled with).
+#if defined(__SANITIZE_ADDRESS__)
+    const char* report = "use-after-poison";
+#else
+    const char* report = "";
+#endif
     EXPECT_DEATH(
         {
             Action* volatile stale = moveTo(1, {2, 3}).get();
             std::printf("%f\n", static_cast<double>(stale->duration()));
         },
-        "");
+        report);
 }
 #endif
