@@ -97,7 +97,7 @@ void Action::operator delete(void* p, std::size_t size) noexcept {
     const size_t c = sizeClass(size);
     const size_t bytes = (c + 1) * kGrain;
     if (c >= kClasses || !pool[c].push(p)) {
-        ::operator delete(p, c >= kClasses ? size : bytes);
+        ::operator delete(p);
         return;
     }
 #if !defined(NDEBUG)
