@@ -9,6 +9,7 @@
 
 #include "bench/lib/routes.h"
 #include "bench/lib/stats.h"
+#include "engine/audio/audio_engine.h"
 #include "engine/core/director.h"
 #include "platform/gles2/gles2_renderer.h"
 #include "platform/headless/driver.h"
@@ -27,6 +28,24 @@ size_t runningActions(const Node* node) {
 bool busier(const BusyMoment& a, const BusyMoment& b) {
     return a.quads != b.quads ? a.quads > b.quads : a.actions > b.actions;
 }
+
+// While allocations are counted: the headless host's audio writes every effect into its event
+// log (a string and a log entry each), which is the test host's bookkeeping, not the engine's
+// frame. Effects are left out of it; music, which the game asks about, still goes through.
+class UnrecordedEffects : public SilentAudioEngine {
+public:
+    explicit UnrecordedEffects(AudioEngine& host) : host_(host) {}
+    void playBackgroundMusic(std::string_view path, bool loop) override {
+        host_.playBackgroundMusic(path, loop);
+    }
+    void stopBackgroundMusic() override { host_.stopBackgroundMusic(); }
+    void pauseBackgroundMusic() override { host_.pauseBackgroundMusic(); }
+    void resumeBackgroundMusic() override { host_.resumeBackgroundMusic(); }
+    bool isBackgroundMusicPlaying() const override { return host_.isBackgroundMusicPlaying(); }
+
+private:
+    AudioEngine& host_;
+};
 
 // Thrown from the frame watch to leave the walk at the frame asked for. Not a std::exception,
 // so nothing on the way out mistakes it for a walk that went wrong.
@@ -161,6 +180,9 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             if (options.software) canvas.render(frame);
             if (renderer) drawGles2(frame);
         }
+        AudioEngine& hostAudio = audio();
+        UnrecordedEffects unrecorded(hostAudio);
+        if (options.allocations) setAudioEngine(&unrecorded);
         if (options.counting) options.counting(true);
         for (int i = 0; i < options.frames && stillHere(); ++i) {
             uint64_t a0 = allocations();
@@ -199,6 +221,7 @@ FrameCost measureFrameCost(const std::filesystem::path& assets, const BusyMoment
             ++counted;
         }
         if (options.counting) options.counting(false);
+        if (options.allocations) setAudioEngine(&hostAudio);
     }
 
     cost.samples = static_cast<int>(counted);

@@ -2,9 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <new>
 
 #include "engine/core/node.h"
 #include "engine/core/sprite.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define TDM_POOL_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define TDM_POOL_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define TDM_POOL_POISON(p, n) ((void)(p), (void)(n))
+#define TDM_POOL_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 namespace tdm {
 namespace {
@@ -12,7 +23,88 @@ namespace {
 // Float time adds up with rounding; an action counts as ended within a microsecond of its end.
 constexpr double kTimeEpsilon = 1e-6;
 
+// --- the action pool ---------------------------------------------------------------------------
+// One free list per 16-byte size class up to 256 bytes; bigger actions use the heap directly.
+// Blocks are kept for the life of the program (a scene's peak of actions is a few kilobytes).
+// Each list is a ring of pointers kept outside the blocks, first in, first out, so a freed block
+// holds nothing the pool needs: it is filled with a pattern (a stale pointer to a finished
+// action then meets garbage rather than a plausible action), and under the address sanitizer
+// it is poisoned and waits behind kQuarantine others before it is handed out again, so a use
+// after free is still reported. The ring grows only when the pool does.
+constexpr size_t kGrain = 16;
+constexpr size_t kClasses = 16;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kQuarantine = 64;
+#else
+constexpr size_t kQuarantine = 0;
+#endif
+
+struct FreeList {
+    void** slots = nullptr;
+    size_t capacity = 0, head = 0, count = 0;
+
+    void* pop() {
+        void* block = slots[head];
+        head = (head + 1) % capacity;
+        --count;
+        return block;
+    }
+    // False when the ring could not grow: the caller gives the block back to the heap.
+    bool push(void* block) {
+        if (count == capacity && !grow()) return false;
+        slots[(head + count) % capacity] = block;
+        ++count;
+        return true;
+    }
+    bool grow() {
+        const size_t bigger = capacity == 0 ? 32 : 2 * capacity;
+        void** more = nullptr;
+        try {
+            more = static_cast<void**>(::operator new(bigger * sizeof(void*)));
+        } catch (const std::bad_alloc&) {
+            return false;  // called from operator delete, which must not throw
+        }
+        for (size_t i = 0; i < count; ++i) more[i] = slots[(head + i) % capacity];
+        ::operator delete(slots);
+        slots = more;
+        capacity = bigger;
+        head = 0;
+        return true;
+    }
+};
+// Trivially destructible: actions freed by other statics' destructors at exit still find it.
+constinit FreeList pool[kClasses]{};
+
+size_t sizeClass(size_t size) {
+    return size == 0 ? 0 : (size - 1) / kGrain;
+}
+
 }  // namespace
+
+void* Action::operator new(std::size_t size) {
+    const size_t c = sizeClass(size);
+    if (c >= kClasses) return ::operator new(size);
+    const size_t bytes = (c + 1) * kGrain;
+    FreeList& list = pool[c];
+    if (list.count <= kQuarantine) return ::operator new(bytes);
+    void* block = list.pop();
+    TDM_POOL_UNPOISON(block, bytes);
+    return block;
+}
+
+void Action::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    const size_t c = sizeClass(size);
+    const size_t bytes = (c + 1) * kGrain;
+    if (c >= kClasses || !pool[c].push(p)) {
+        ::operator delete(p);
+        return;
+    }
+#if !defined(NDEBUG)
+    std::memset(p, 0xdd, bytes);
+#endif
+    TDM_POOL_POISON(p, bytes);
+}
 
 void Action::startWithTarget(Node* target) {
     target_ = target;
@@ -320,11 +412,59 @@ private:
 
 // --- composition -------------------------------------------------------------------------------
 
+// The links of a sequence or a spawn, never null. The usual few are kept in place; a longer
+// list goes to the heap.
+class ActionArray {
+public:
+    ActionArray() = default;
+    ActionArray(ActionPtr* items, size_t count) {
+        size_t n = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (items[i]) ++n;
+        if (n > kInline) spill_.reserve(n);
+        for (size_t i = 0; i < count; ++i)
+            if (items[i]) push(std::move(items[i]));
+    }
+    ActionArray(ActionArray&& o) noexcept
+        : spill_(std::move(o.spill_)), size_(std::exchange(o.size_, 0)) {
+        for (size_t i = 0; i < kInline; ++i) inline_[i] = std::move(o.inline_[i]);
+    }
+    ActionArray& operator=(ActionArray&&) = delete;
+
+    void push(ActionPtr a) {
+        if (!a) return;
+        if (size_ < kInline && spill_.empty()) {
+            inline_[size_++] = std::move(a);
+            return;
+        }
+        if (spill_.empty()) {
+            spill_.reserve(size_ + 1);
+            for (size_t i = 0; i < size_; ++i) spill_.push_back(std::move(inline_[i]));
+        }
+        spill_.push_back(std::move(a));
+        ++size_;
+    }
+    size_t size() const { return size_; }
+    Action* operator[](size_t i) const { return data()[i].get(); }
+    const ActionPtr* begin() const { return data(); }
+    const ActionPtr* end() const { return data() + size_; }
+
+private:
+    static constexpr size_t kInline = 4;
+    const ActionPtr* data() const { return spill_.empty() ? inline_ : spill_.data(); }
+
+    ActionPtr inline_[kInline];
+    std::vector<ActionPtr> spill_;
+    size_t size_ = 0;
+};
+
+ActionArray arrayOf(ActionList& list) {
+    return ActionArray(list.data(), list.size());
+}
+
 class Sequence : public Action {
 public:
-    explicit Sequence(ActionList actions) : actions_(std::move(actions)) {
-        std::erase_if(actions_, [](const ActionPtr& a) { return !a; });
-    }
+    explicit Sequence(ActionArray&& actions) : actions_(std::move(actions)) {}
     void startWithTarget(Node* t) override {
         Action::startWithTarget(t);
         current_ = 0;
@@ -333,7 +473,7 @@ public:
     float step(float dt) override {
         // Each link starts in the frame the previous one ends, with the time left over.
         while (current_ < actions_.size()) {
-            Action* a = actions_[current_].get();
+            Action* a = actions_[current_];
             if (!started_) {
                 a->startWithTarget(target_);
                 started_ = true;
@@ -358,31 +498,29 @@ public:
         return d;
     }
     ActionPtr clone() const override {
-        ActionList copies;
-        for (auto& a : actions_) copies.push_back(a->clone());
+        ActionArray copies;
+        for (auto& a : actions_) copies.push(a->clone());
         return make<Sequence>(std::move(copies));
     }
     ActionPtr reverse() const override {
-        ActionList reversed;
-        for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-            auto r = (*it)->reverse();
+        ActionArray reversed;
+        for (size_t i = actions_.size(); i-- > 0;) {
+            auto r = actions_[i]->reverse();
             if (!r) return nullptr;
-            reversed.push_back(r);
+            reversed.push(std::move(r));
         }
         return make<Sequence>(std::move(reversed));
     }
 
 private:
-    ActionList actions_;
+    ActionArray actions_;
     size_t current_ = 0;
     bool started_ = false;
 };
 
 class Spawn : public Action {
 public:
-    explicit Spawn(ActionList actions) : actions_(std::move(actions)) {
-        std::erase_if(actions_, [](const ActionPtr& a) { return !a; });
-    }
+    explicit Spawn(ActionArray&& actions) : actions_(std::move(actions)) {}
     void startWithTarget(Node* t) override {
         Action::startWithTarget(t);
         for (auto& a : actions_) a->startWithTarget(t);
@@ -411,22 +549,22 @@ public:
         return d;
     }
     ActionPtr clone() const override {
-        ActionList copies;
-        for (auto& a : actions_) copies.push_back(a->clone());
+        ActionArray copies;
+        for (auto& a : actions_) copies.push(a->clone());
         return make<Spawn>(std::move(copies));
     }
     ActionPtr reverse() const override {
-        ActionList reversed;
+        ActionArray reversed;
         for (auto& a : actions_) {
             auto r = a->reverse();
             if (!r) return nullptr;
-            reversed.push_back(r);
+            reversed.push(std::move(r));
         }
         return make<Spawn>(std::move(reversed));
     }
 
 private:
-    ActionList actions_;
+    ActionArray actions_;
 };
 
 // `times` == 0 repeats forever.
@@ -523,7 +661,7 @@ private:
 
 class CallFunc : public InstantAction {
 public:
-    explicit CallFunc(std::function<void()> fn) : fn_(std::move(fn)) {}
+    explicit CallFunc(ActionCallback fn) : fn_(std::move(fn)) {}
     void execute() override {
         if (fn_ && target_) fn_();
     }
@@ -531,12 +669,12 @@ public:
     ActionPtr reverse() const override { return clone(); }
 
 private:
-    std::function<void()> fn_;
+    ActionCallback fn_;
 };
 
 class CallFuncN : public InstantAction {
 public:
-    explicit CallFuncN(std::function<void(Node*)> fn) : fn_(std::move(fn)) {}
+    explicit CallFuncN(NodeCallback fn) : fn_(std::move(fn)) {}
     void execute() override {
         if (fn_ && target_) fn_(target_);
     }
@@ -544,7 +682,7 @@ public:
     ActionPtr reverse() const override { return clone(); }
 
 private:
-    std::function<void(Node*)> fn_;
+    NodeCallback fn_;
 };
 
 }  // namespace
@@ -598,10 +736,16 @@ ActionPtr animate(std::vector<const SpriteFrame*> frames, float delayPerFrame) {
     return make<Animate>(std::move(frames), delayPerFrame);
 }
 ActionPtr seq(ActionList actions) {
-    return make<Sequence>(std::move(actions));
+    return make<Sequence>(arrayOf(actions));
 }
 ActionPtr spawn(ActionList actions) {
-    return make<Spawn>(std::move(actions));
+    return make<Spawn>(arrayOf(actions));
+}
+ActionPtr detail::sequenceOf(ActionPtr* items, size_t count) {
+    return make<Sequence>(ActionArray(items, count));
+}
+ActionPtr detail::spawnOf(ActionPtr* items, size_t count) {
+    return make<Spawn>(ActionArray(items, count));
 }
 ActionPtr repeat(ActionPtr action, unsigned times) {
     return make<Repeat>(std::move(action), std::max(1u, times));
@@ -627,10 +771,10 @@ ActionPtr flipY(bool flipped) {
 ActionPtr place(Vec2 p) {
     return make<Place>(p);
 }
-ActionPtr call(std::function<void()> fn) {
+ActionPtr call(ActionCallback fn) {
     return make<CallFunc>(std::move(fn));
 }
-ActionPtr call(std::function<void(Node*)> fn) {
+ActionPtr call(NodeCallback fn) {
     return make<CallFuncN>(std::move(fn));
 }
 

@@ -2,12 +2,13 @@
 // action manager with the frame's time, and ends exactly on its target value.
 #pragma once
 
-#include <functional>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "engine/core/geometry.h"
 #include "engine/core/ref.h"
+#include "engine/core/small_function.h"
 
 namespace tdm {
 
@@ -17,6 +18,12 @@ struct SpriteFrame;
 class Action : public Ref {
 public:
     ~Action() override = default;
+
+    // Actions come from per-size free lists: a script that builds its next action when the
+    // last one ends reuses the memory of the one just finished instead of going to the heap.
+    // Actions are made and freed on the game's one thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     virtual void startWithTarget(Node* target);
     // Advances by dt seconds; returns the part of dt left over after the action ended (0 while
@@ -101,15 +108,32 @@ ActionPtr bezierBy(float d, Bezier b);
 ActionPtr animate(std::vector<const SpriteFrame*> frames, float delayPerFrame);
 
 // --- composition -------------------------------------------------------------------------------
+namespace detail {
+// Take the actions out of `items` (nulls are skipped); a few are kept inside the sequence or
+// spawn itself, so the usual short ones allocate no list.
+ActionPtr sequenceOf(ActionPtr* items, size_t count);
+ActionPtr spawnOf(ActionPtr* items, size_t count);
+}  // namespace detail
+
 ActionPtr seq(ActionList actions);
 template <typename... A>
 ActionPtr seq(A&&... actions) {
-    return seq(ActionList{ActionPtr(std::forward<A>(actions))...});
+    if constexpr (sizeof...(A) == 0) {
+        return seq(ActionList{});
+    } else {
+        ActionPtr items[] = {ActionPtr(std::forward<A>(actions))...};
+        return detail::sequenceOf(items, sizeof...(A));
+    }
 }
 ActionPtr spawn(ActionList actions);
 template <typename... A>
 ActionPtr spawn(A&&... actions) {
-    return spawn(ActionList{ActionPtr(std::forward<A>(actions))...});
+    if constexpr (sizeof...(A) == 0) {
+        return spawn(ActionList{});
+    } else {
+        ActionPtr items[] = {ActionPtr(std::forward<A>(actions))...};
+        return detail::spawnOf(items, sizeof...(A));
+    }
 }
 ActionPtr repeat(ActionPtr action, unsigned times);
 ActionPtr forever(ActionPtr action);
@@ -121,7 +145,10 @@ ActionPtr hide();
 ActionPtr flipX(bool flipped);
 ActionPtr flipY(bool flipped);
 ActionPtr place(Vec2 p);
-ActionPtr call(std::function<void()> fn);
-ActionPtr call(std::function<void(Node*)> fn);  // with the node that runs it
+// Callbacks of up to 48 bytes of captures are kept inside the action.
+using ActionCallback = SmallFunction<void()>;
+using NodeCallback = SmallFunction<void(Node*)>;
+ActionPtr call(ActionCallback fn);
+ActionPtr call(NodeCallback fn);  // with the node that runs it
 
 }  // namespace tdm

@@ -167,6 +167,10 @@ Action* Node::runAction(const RefPtr<Action>& action) {
     // An action object runs on one node at a time; running it again restarts it.
     if (Node* old = action->target(); old && !action->removed()) old->stopAction(action.get());
     action->startWithTarget(this);
+    // A script re-arming from its own last callback holds two actions for a moment (the one
+    // ending is dropped after the walk): room for that from the start, so it never grows in a
+    // steady frame.
+    if (actions_.capacity() == 0) actions_.reserve(4);
     actions_.push_back(action);
     if (running_) ActionManager::instance().add(this);
     return action.get();

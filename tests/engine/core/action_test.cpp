@@ -1,6 +1,10 @@
 // Actions: end values, timing in whole frames, composition and cancellation.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include "engine/engine.h"
 #include "platform/headless/driver.h"
 
@@ -243,3 +247,90 @@ TEST_F(EngineActions, StoppingAndRestartingFromACallback) {
     EXPECT_EQ(n->positionX(), 100);
     EXPECT_EQ(n->numberOfRunningActions(), 0u);
 }
+
+TEST_F(EngineActions, LongCompositionsKeepTheirLinksInOrderAndSkipNulls) {
+    std::string order;
+    auto mark = [&](char c) { return call([&order, c] { order += c; }); };
+    ActionPtr none;
+    ActionPtr steps = seq(mark('a'), none, mark('b'), moveBy(0.1f, {5, 0}), mark('c'), none,
+                          mark('d'), moveBy(0.1f, {5, 0}), mark('e'));
+    ActionPtr again = steps->clone();
+    Node* n = node();
+    n->runAction(
+        seq(steps, reverse(seq(moveBy(0.1f, {1, 0}), moveBy(0.1f, {2, 0}), none,
+                               moveBy(0.1f, {3, 0}), moveBy(0.1f, {4, 0}), moveBy(0.1f, {5, 0})))));
+    framesUntilIdle(n);
+    EXPECT_EQ(order, "abcde");
+    EXPECT_NEAR(n->positionX(), 10 - 15, 1e-3f);
+
+    steps = nullptr;  // the clone owns links of its own
+    n->runAction(again);
+    framesUntilIdle(n);
+    EXPECT_EQ(order, "abcdeabcde");
+
+    Node* m = node();
+    m->runAction(spawn(scaleTo(0.2f, 2), none, fadeTo(0.3f, 0), rotateTo(0.1f, 30), mark('s'),
+                       moveTo(0.5f, {7, 7}), blink(0.4f, 2)));
+    EXPECT_EQ(framesUntilIdle(m), 30);
+    EXPECT_EQ(m->scaleX(), 2);
+    EXPECT_EQ(m->opacity(), 0);
+    EXPECT_EQ(m->rotation(), 30);
+    EXPECT_EQ(m->position(), Vec2(7, 7));
+    EXPECT_EQ(order, "abcdeabcdes");
+}
+
+TEST_F(EngineActions, CallbacksKeepWhatTheyCaptureWhateverItsSize) {
+    struct Big {
+        int v[20];
+    } big{};
+    for (int i = 0; i < 20; ++i) big.v[i] = i;
+    std::function<int()> seven = [] { return 7; };
+    std::function<void()> empty;
+    void (*noFunction)(Node*) = nullptr;
+    int got = 0;
+    struct Case {
+        const char* what;
+        ActionPtr action;
+        int expected;
+    } cases[] = {
+        {"a reference", call([&got] { got = 1; }), 1},
+        {"a std::function", call([&got, seven] { got = seven(); }), 7},
+        {"more than fits in place", call([&got, big] {
+             for (int x : big.v) got += x;
+         }),
+         190},
+        {"with the node", call([&got, seven](Node* n) { got = seven() + n->tag(); }), 7 + 3},
+        {"an empty std::function", call(empty), 0},
+        {"a null function pointer", call(noFunction), 0},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Run a clone after the original is gone: each must own its own copy of the callable.
+        ActionPtr copy = c.action->clone();
+        c.action = nullptr;
+        got = 0;
+        Node* n = node();
+        n->setTag(3);
+        n->runAction(copy);
+        d.step();
+        EXPECT_EQ(got, c.expected);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+TEST(EngineActionStorage, AFreedActionIsNotMistakenForALiveOne) {
+    // Finished actions' memory is reused: a stale pointer must still fail loudly (reported by
+    // the sanitizer, or a crash on the pattern freed actions are filled with).
+#if defined(__SANITIZE_ADDRESS__)
+    const char* report = "use-after-poison";
+#else
+    const char* report = "";
+#endif
+    EXPECT_DEATH(
+        {
+            Action* volatile stale = moveTo(1, {2, 3}).get();
+            std::printf("%f\n", static_cast<double>(stale->duration()));
+        },
+        report);
+}
+#endif
