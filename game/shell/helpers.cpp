@@ -1,15 +1,15 @@
 #include "game/shell/helpers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace tandrimo {
 
-std::string numbered(const char* pattern, int k) {
-    char name[256];
-    std::snprintf(name, sizeof name, pattern, k);
-    return name;
+Numbered::Numbered(const char* pattern, int k) {
+    int n = std::snprintf(text_, sizeof text_, pattern, k);
+    size_ = n < 0 ? 0 : std::min(static_cast<std::size_t>(n), sizeof text_ - 1);
 }
 
 tdm::ActionPtr pulse(float first, float second, float half) {

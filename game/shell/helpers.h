@@ -2,8 +2,10 @@
 // own table (frame order, germ ranges, sound set).
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/engine.h"
 
@@ -23,8 +25,21 @@ tdm::ActionPtr Animation(const char* pattern, int count, float delay,
                          FrameOrder order = FrameOrder::Ascending);
 
 // The name `pattern` ("thinking/%d.png") gives for the number `k`: frame names, sprite images,
-// sound paths and score texts alike.
-std::string numbered(const char* pattern, int k);
+// sound paths and score texts alike. It is built in place and reads as a string: scripts name
+// a sound or a frame each time they come round, and that must not allocate in a steady frame.
+class Numbered {
+public:
+    Numbered(const char* pattern, int k);
+    operator std::string_view() const { return {text_, size_}; }
+    operator std::string() const { return std::string(text_, size_); }
+
+private:
+    char text_[128];
+    std::size_t size_ = 0;
+};
+inline Numbered numbered(const char* pattern, int k) {
+    return Numbered(pattern, k);
+}
 
 // --- small looping scripts ---------------------------------------------------------------------
 
