@@ -4,10 +4,10 @@
 #include "game/storylines/kidney/operation3.h"
 
 #include "tests/game/kidney/kidney_support.h"
-#include "tests/game/storyline_layout.h"
+#include "tests/game/layout_table.h"
 
 using namespace kidney_test;
-using scene_test::Laid;
+using scene_test::Spot;
 using tandrimo::Operation;
 using tandrimo::Operation3;
 
@@ -17,23 +17,41 @@ constexpr const char* kRightArm = "heartshowscene/clampmachine/right-clamp.png";
 constexpr const char* kHandle = "heartshowscene/clampmachine/handle-of-clamp.png";
 
 // The two scenes differ only in where the arms stand.
-std::vector<Laid> chest(Vec2 leftArm, Vec2 rightArm) {
+std::vector<Spot> chest(Vec2 leftArm, Vec2 rightArm) {
     return {
-        {"background", "bodycutscene/bg.png", {0.5f * w, 0.5f * h}},
-        {"opening", "heartshowscene/inside-opening.png", {0.402714f * w, 0.607733f * h}},
-        {"beating heart", "heartshowscene/beating-heart.png", {0.487116f * w, 0.676353f * h}},
-        {"inside", "heartoperation/inside.png", {0.405881f * w, 0.618079f * h}},
-        {"ribcage", "heartshowscene/ribcage.png", {0.399547f * w, 0.605411f * h}},
-        {"box", "heartshowscene/box.png", {0.399547f * w, 0.605411f * h}},
-        {"cut", "heartshowscene/cut.png", {0.39638f * w, 0.611745f * h}},
-        {"tool box", "heartshowscene/clampmachine/tool-box.png", {0.499464f * w, 0.177024f * h}},
-        {"clamp base",
-         "heartshowscene/clampmachine/main-base-clamp.png",
-         {0.483793f * w, 0.31632f * h}},
-        {"left clamp arm", "heartshowscene/clampmachine/clamp-left-side.png", leftArm},
-        {"right clamp arm", kRightArm, rightArm},
-        {"crank handle", kHandle, {0.152917f * w, 0.031281f * h}, kRightArm, 0, {0.13f, 0.18f}},
-        {"glass", "heartshowscene/clampmachine/glass.png", {0.499464f * w, 0.177024f * h}},
+        {.image = "bodycutscene/bg.png", .at = {0.5f * w, 0.5f * h}, .what = "background"},
+        {.image = "heartshowscene/inside-opening.png",
+         .at = {0.402714f * w, 0.607733f * h},
+         .what = "opening"},
+        {.image = "heartshowscene/beating-heart.png",
+         .at = {0.487116f * w, 0.676353f * h},
+         .what = "beating heart"},
+        {.image = "heartoperation/inside.png",
+         .at = {0.405881f * w, 0.618079f * h},
+         .what = "inside"},
+        {.image = "heartshowscene/ribcage.png",
+         .at = {0.399547f * w, 0.605411f * h},
+         .what = "ribcage"},
+        {.image = "heartshowscene/box.png", .at = {0.399547f * w, 0.605411f * h}, .what = "box"},
+        {.image = "heartshowscene/cut.png", .at = {0.39638f * w, 0.611745f * h}, .what = "cut"},
+        {.image = "heartshowscene/clampmachine/tool-box.png",
+         .at = {0.499464f * w, 0.177024f * h},
+         .what = "tool box"},
+        {.image = "heartshowscene/clampmachine/main-base-clamp.png",
+         .at = {0.483793f * w, 0.31632f * h},
+         .what = "clamp base"},
+        {.image = "heartshowscene/clampmachine/clamp-left-side.png",
+         .at = leftArm,
+         .what = "left clamp arm"},
+        {.image = kRightArm, .at = rightArm, .what = "right clamp arm"},
+        {.image = kHandle,
+         .at = {0.152917f * w, 0.031281f * h},
+         .parent = kRightArm,
+         .anchor = tdm::Vec2{0.13f, 0.18f},
+         .what = "crank handle"},
+        {.image = "heartshowscene/clampmachine/glass.png",
+         .at = {0.499464f * w, 0.177024f * h},
+         .what = "glass"},
     };
 }
 
@@ -67,8 +85,9 @@ void expectCrankTakesTouchesOnlyOnTheHandle(Vec2 armAt) {
 TEST(OperationLayout, ChestAndClampMachineStandWhereTheDesignPutsThem) {
     {
         scene_test::BootedScene<Operation> s;
-        scene_test::expectLaidOut(
-            s, chest({0.408957f * w, 0.519934f * h}, {0.561926f * w, 0.519934f * h}));
+        scene_test::expectLayout(
+            s, chest({0.408957f * w, 0.519934f * h}, {0.561926f * w, 0.519934f * h}),
+            scene_test::Unset::Plain);
     }
     expectCrankTakesTouchesOnlyOnTheHandle<Operation>({0.561926f * w, 0.519934f * h});
 }
@@ -76,8 +95,9 @@ TEST(OperationLayout, ChestAndClampMachineStandWhereTheDesignPutsThem) {
 TEST(Operation3Layout, ChestAndSpreadClampMachineStandWhereTheDesignPutsThem) {
     {
         scene_test::BootedScene<Operation3> s;
-        scene_test::expectLaidOut(
-            s, chest({0.29336f * w, 0.519934f * h}, {0.661807f * w, 0.519934f * h}));
+        scene_test::expectLayout(
+            s, chest({0.29336f * w, 0.519934f * h}, {0.661807f * w, 0.519934f * h}),
+            scene_test::Unset::Plain);
     }
     expectCrankTakesTouchesOnlyOnTheHandle<Operation3>({0.661807f * w, 0.519934f * h});
 }
