@@ -137,12 +137,14 @@ inline tdm::Vec2 pastTop(const tdm::Node* n) {
 }
 
 // The three rows every target's touch table starts with: on the design's spot it hits, just
-// past the right and the top edge of `n`'s box it misses.
+// past the right and the top edge of `n`'s box it misses. A target hanging on a moving part
+// (a handle on an arm) names that part as `space`, to take the edges to the layer's space.
 inline std::vector<Touch> onAndJustOutside(const std::string& what, tdm::Vec2 spot,
-                                           const tdm::Node* n) {
+                                           const tdm::Node* n, const tdm::Node* space = nullptr) {
+    auto toLayer = [space](tdm::Vec2 p) { return space ? space->convertToWorldSpace(p) : p; };
     return {{what, spot, true},
-            {"past the " + what + "'s right edge", pastRight(n), false},
-            {"past the " + what + "'s top edge", pastTop(n), false}};
+            {"past the right edge of the " + what, toLayer(pastRight(n)), false},
+            {"past the top edge of the " + what, toLayer(pastTop(n)), false}};
 }
 
 }  // namespace scene_test

@@ -57,9 +57,7 @@ TEST(Operation1Layout, PiecesAndCutterStandWhereTheDesignPutsThem) {
             scene_test::Unset::Plain);
 
         Node* cutter = s.one(kCutter);
-        rows = {{"cutter", {0.555476f * w, 0.169567f * h}, true},
-                {"past the cutter's right edge", scene_test::pastRight(cutter), false},
-                {"past the cutter's top edge", scene_test::pastTop(cutter), false}};
+        rows = scene_test::onAndJustOutside("cutter", {0.555476f * w, 0.169567f * h}, cutter);
     }
     scene_test::expectTouches<Operation1>(rows, {}, [](Scene& t, Vec2 p) {
         t.down(p);

@@ -68,11 +68,7 @@ void expectCrankTakesTouchesOnlyOnTheHandle(Vec2 armAt) {
         scene_test::BootedScene<Scene> probe;  // the game runs one scene at a time
         Node* arm = probe.one(kRightArm);
         Node* handle = probe.one(kHandle);
-        rows = {{"crank handle", handleAt(arm, armAt), true},
-                {"past the handle's right edge",
-                 arm->convertToWorldSpace(scene_test::pastRight(handle)), false},
-                {"past the handle's top edge",
-                 arm->convertToWorldSpace(scene_test::pastTop(handle)), false}};
+        rows = scene_test::onAndJustOutside("crank handle", handleAt(arm, armAt), handle, arm);
     }
     scene_test::expectTouches<Scene>(rows, {}, [](scene_test::BootedScene<Scene>& s, Vec2 p) {
         s.down(p);

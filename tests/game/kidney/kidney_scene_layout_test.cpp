@@ -129,9 +129,7 @@ TEST(KidneySceneLayout, MarkerAndScalpelTipTakeTouchesOnlyAtTheDesignsPoints) {
     {
         Scene probe;  // the game runs one scene at a time
         Node* marker = probe.one("bodycutscene/marker-base.png");
-        rows = {{"skin marker", {0.671054f * w, 0.464429f * h}, true},
-                {"past the marker's right edge", scene_test::pastRight(marker), false},
-                {"past the marker's top edge", scene_test::pastTop(marker), false}};
+        rows = scene_test::onAndJustOutside("skin marker", {0.671054f * w, 0.464429f * h}, marker);
         // Dash 1 must fall inside the tip marker's box, wherever the turned scalpel stands; a
         // finger moved further than the box's half diagonal puts it outside in any direction.
         tdm::Rect tipBox = probe.d.find("bodycutscene/2.png")[2]->boundingBox();

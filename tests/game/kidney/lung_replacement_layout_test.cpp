@@ -82,9 +82,7 @@ TEST(Operation2Layout, LungsChipAndScissorsStandWhereTheDesignPutsThem) {
             scene_test::Unset::Plain);
 
         Node* chip = s.one(kChip);
-        rows = {{"chip", {0.496298f * w, 0.202973f * h}, true},
-                {"past the chip's right edge", scene_test::pastRight(chip), false},
-                {"past the chip's top edge", scene_test::pastTop(chip), false}};
+        rows = scene_test::onAndJustOutside("chip", {0.496298f * w, 0.202973f * h}, chip);
     }
     scene_test::expectTouches<Operation2>(rows, {}, [](Scene& t, Vec2 p) {
         t.down(p);

@@ -72,9 +72,7 @@ TEST(HammerMiniGameLayout, WebPipeSpotsAndCreamStandWhereTheDesignPutsThem) {
                             .what = names[k][1]});
         }
         scene_test::expectLayout(s, laid, scene_test::Unset::Plain);
-        rows = {{"water pipe", {0.5f * w, 0.5f * h}, true},
-                {"past the pipe's right edge", scene_test::pastRight(s.one(kPipe)), false},
-                {"past the pipe's top edge", scene_test::pastTop(s.one(kPipe)), false}};
+        rows = scene_test::onAndJustOutside("water pipe", {0.5f * w, 0.5f * h}, s.one(kPipe));
     }
     scene_test::expectTouches<HammerMiniGame>(rows, {}, [](Scene& t, Vec2 p) {
         t.down(p);

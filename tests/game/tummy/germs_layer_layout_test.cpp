@@ -88,9 +88,7 @@ TEST(GermsLayerLayout, StainsDirtGermsAndToolsStandWhereTheDesignPutsThem) {
                 bubble("pipe bubble", "germ/thinking/1.png"),
             },
             scene_test::Unset::Plain);
-        rows = {{"water pipe", mid, true},
-                {"past the pipe's right edge", scene_test::pastRight(s.one(kPipe)), false},
-                {"past the pipe's top edge", scene_test::pastTop(s.one(kPipe)), false}};
+        rows = scene_test::onAndJustOutside("water pipe", mid, s.one(kPipe));
     }
     scene_test::expectTouches<GermsLayer>(rows, {}, [](Scene& t, Vec2 p) {
         t.down(p);

@@ -74,9 +74,7 @@ TEST(HammerGameLayout, StartScreenAndResultsStandWhereTheDesignPutsThem) {
                             .what = "empty star"});
         }
         scene_test::expectLayout(s, laid, scene_test::Unset::Plain);
-        rows = {{"play button", mid, true},
-                {"past the play button's right edge", scene_test::pastRight(s.one(kPlay)), false},
-                {"past the play button's top edge", scene_test::pastTop(s.one(kPlay)), false}};
+        rows = scene_test::onAndJustOutside("play button", mid, s.one(kPlay));
     }
     scene_test::expectTouches<HammerGame>(rows, {}, [](Scene& t, Vec2 p) {
         t.down(p);

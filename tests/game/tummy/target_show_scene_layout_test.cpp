@@ -71,9 +71,7 @@ TEST(TargetShowSceneLayout, TargetsCameraAndCutterStandWhereTheDesignPutsThem) {
             },
             scene_test::Unset::Plain);
         Node* target1 = s.d.find(kTarget)[0];
-        rows = {{"target 1", {219, 575}, true},
-                {"past target 1's right edge", scene_test::pastRight(target1), false},
-                {"past target 1's top edge", scene_test::pastTop(target1), false}};
+        rows = scene_test::onAndJustOutside("target 1", {219, 575}, target1);
     }
     scene_test::expectTouches<TargetShowScene>(rows, {}, [](Scene& t, Vec2 p) {
         openAll();

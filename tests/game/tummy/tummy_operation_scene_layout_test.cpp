@@ -118,9 +118,7 @@ TEST(TummyOperationSceneLayout, ButtonAAndTheCutterTipTakeTouchesOnlyAtTheDesign
     {
         Scene probe;  // the game runs one scene at a time
         Node* buttonA = probe.one("tummyoperationscene/button/a.png");
-        button = {{"button A", {323.63f, 63.01f}, true},
-                  {"past button A's right edge", scene_test::pastRight(buttonA), false},
-                  {"past button A's top edge", scene_test::pastTop(buttonA), false}};
+        button = scene_test::onAndJustOutside("button A", {323.63f, 63.01f}, buttonA);
         // The first stroke aims at cut 2's place: the finger must carry the cutter so that
         // cut 2 lands on its tip at (17, 282) in the cutter.
         Node* c = probe.one(cutter);
