@@ -3,6 +3,7 @@
 #include "game/storylines/kidney/operation1.h"
 
 #include "tests/game/kidney/kidney_support.h"
+#include "tests/game/kidney/open_chest_rows.h"
 #include "tests/game/layout_table.h"
 
 using namespace kidney_test;
@@ -19,14 +20,7 @@ TEST(Operation1Layout, PiecesAndCutterStandWhereTheDesignPutsThem) {
         Scene s;
         scene_test::expectLayout(
             s,
-            {
-                {.image = "bodycutscene/bg.png", .at = {0.5f * w, 0.5f * h}, .what = "background"},
-                {.image = "heartshowscene/inside-opening.png",
-                 .at = {0.402714f * w, 0.607733f * h},
-                 .what = "opening"},
-                {.image = "heartshowscene/beating-heart.png",
-                 .at = {0.487116f * w, 0.676353f * h},
-                 .what = "beating heart"},
+            onOpenChest({
                 {.image = "heartoperation/inside.png",
                  .at = {0.405881f * w, 0.618079f * h},
                  .what = "inside"},
@@ -53,7 +47,7 @@ TEST(Operation1Layout, PiecesAndCutterStandWhereTheDesignPutsThem) {
                 {.image = "bodycutscene/hand.png",
                  .at = {0.42703f * w, 0.445575f * h},
                  .what = "hand pointer"},
-            },
+            }),
             scene_test::Unset::Plain);
 
         Node* cutter = s.one(kCutter);

@@ -4,6 +4,7 @@
 #include "game/storylines/kidney/operation3.h"
 
 #include "tests/game/kidney/kidney_support.h"
+#include "tests/game/kidney/open_chest_rows.h"
 #include "tests/game/layout_table.h"
 
 using namespace kidney_test;
@@ -18,14 +19,7 @@ constexpr const char* kHandle = "heartshowscene/clampmachine/handle-of-clamp.png
 
 // The two scenes differ only in where the arms stand.
 std::vector<Spot> chest(Vec2 leftArm, Vec2 rightArm) {
-    return {
-        {.image = "bodycutscene/bg.png", .at = {0.5f * w, 0.5f * h}, .what = "background"},
-        {.image = "heartshowscene/inside-opening.png",
-         .at = {0.402714f * w, 0.607733f * h},
-         .what = "opening"},
-        {.image = "heartshowscene/beating-heart.png",
-         .at = {0.487116f * w, 0.676353f * h},
-         .what = "beating heart"},
+    return onOpenChest({
         {.image = "heartoperation/inside.png",
          .at = {0.405881f * w, 0.618079f * h},
          .what = "inside"},
@@ -52,7 +46,7 @@ std::vector<Spot> chest(Vec2 leftArm, Vec2 rightArm) {
         {.image = "heartshowscene/clampmachine/glass.png",
          .at = {0.499464f * w, 0.177024f * h},
          .what = "glass"},
-    };
+    });
 }
 
 // The crank handle's anchor in the layer, from the design's numbers and the arm's picture.
