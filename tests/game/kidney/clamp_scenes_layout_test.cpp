@@ -4,10 +4,11 @@
 #include "game/storylines/kidney/operation3.h"
 
 #include "tests/game/kidney/kidney_support.h"
-#include "tests/game/storyline_layout.h"
+#include "tests/game/kidney/open_chest_rows.h"
+#include "tests/game/layout_table.h"
 
 using namespace kidney_test;
-using scene_test::Laid;
+using scene_test::Spot;
 using tandrimo::Operation;
 using tandrimo::Operation3;
 
@@ -17,24 +18,35 @@ constexpr const char* kRightArm = "heartshowscene/clampmachine/right-clamp.png";
 constexpr const char* kHandle = "heartshowscene/clampmachine/handle-of-clamp.png";
 
 // The two scenes differ only in where the arms stand.
-std::vector<Laid> chest(Vec2 leftArm, Vec2 rightArm) {
-    return {
-        {"background", "bodycutscene/bg.png", {0.5f * w, 0.5f * h}},
-        {"opening", "heartshowscene/inside-opening.png", {0.402714f * w, 0.607733f * h}},
-        {"beating heart", "heartshowscene/beating-heart.png", {0.487116f * w, 0.676353f * h}},
-        {"inside", "heartoperation/inside.png", {0.405881f * w, 0.618079f * h}},
-        {"ribcage", "heartshowscene/ribcage.png", {0.399547f * w, 0.605411f * h}},
-        {"box", "heartshowscene/box.png", {0.399547f * w, 0.605411f * h}},
-        {"cut", "heartshowscene/cut.png", {0.39638f * w, 0.611745f * h}},
-        {"tool box", "heartshowscene/clampmachine/tool-box.png", {0.499464f * w, 0.177024f * h}},
-        {"clamp base",
-         "heartshowscene/clampmachine/main-base-clamp.png",
-         {0.483793f * w, 0.31632f * h}},
-        {"left clamp arm", "heartshowscene/clampmachine/clamp-left-side.png", leftArm},
-        {"right clamp arm", kRightArm, rightArm},
-        {"crank handle", kHandle, {0.152917f * w, 0.031281f * h}, kRightArm, 0, {0.13f, 0.18f}},
-        {"glass", "heartshowscene/clampmachine/glass.png", {0.499464f * w, 0.177024f * h}},
-    };
+std::vector<Spot> chest(Vec2 leftArm, Vec2 rightArm) {
+    return onOpenChest({
+        {.image = "heartoperation/inside.png",
+         .at = {0.405881f * w, 0.618079f * h},
+         .what = "inside"},
+        {.image = "heartshowscene/ribcage.png",
+         .at = {0.399547f * w, 0.605411f * h},
+         .what = "ribcage"},
+        {.image = "heartshowscene/box.png", .at = {0.399547f * w, 0.605411f * h}, .what = "box"},
+        {.image = "heartshowscene/cut.png", .at = {0.39638f * w, 0.611745f * h}, .what = "cut"},
+        {.image = "heartshowscene/clampmachine/tool-box.png",
+         .at = {0.499464f * w, 0.177024f * h},
+         .what = "tool box"},
+        {.image = "heartshowscene/clampmachine/main-base-clamp.png",
+         .at = {0.483793f * w, 0.31632f * h},
+         .what = "clamp base"},
+        {.image = "heartshowscene/clampmachine/clamp-left-side.png",
+         .at = leftArm,
+         .what = "left clamp arm"},
+        {.image = kRightArm, .at = rightArm, .what = "right clamp arm"},
+        {.image = kHandle,
+         .at = {0.152917f * w, 0.031281f * h},
+         .parent = kRightArm,
+         .anchor = tdm::Vec2{0.13f, 0.18f},
+         .what = "crank handle"},
+        {.image = "heartshowscene/clampmachine/glass.png",
+         .at = {0.499464f * w, 0.177024f * h},
+         .what = "glass"},
+    });
 }
 
 // The crank handle's anchor in the layer, from the design's numbers and the arm's picture.
@@ -50,11 +62,7 @@ void expectCrankTakesTouchesOnlyOnTheHandle(Vec2 armAt) {
         scene_test::BootedScene<Scene> probe;  // the game runs one scene at a time
         Node* arm = probe.one(kRightArm);
         Node* handle = probe.one(kHandle);
-        rows = {{"crank handle", handleAt(arm, armAt), true},
-                {"past the handle's right edge",
-                 arm->convertToWorldSpace(scene_test::pastRight(handle)), false},
-                {"past the handle's top edge",
-                 arm->convertToWorldSpace(scene_test::pastTop(handle)), false}};
+        rows = scene_test::onAndJustOutside("crank handle", handleAt(arm, armAt), handle, arm);
     }
     scene_test::expectTouches<Scene>(rows, {}, [](scene_test::BootedScene<Scene>& s, Vec2 p) {
         s.down(p);
@@ -67,8 +75,9 @@ void expectCrankTakesTouchesOnlyOnTheHandle(Vec2 armAt) {
 TEST(OperationLayout, ChestAndClampMachineStandWhereTheDesignPutsThem) {
     {
         scene_test::BootedScene<Operation> s;
-        scene_test::expectLaidOut(
-            s, chest({0.408957f * w, 0.519934f * h}, {0.561926f * w, 0.519934f * h}));
+        scene_test::expectLayout(
+            s, chest({0.408957f * w, 0.519934f * h}, {0.561926f * w, 0.519934f * h}),
+            scene_test::Unset::Plain);
     }
     expectCrankTakesTouchesOnlyOnTheHandle<Operation>({0.561926f * w, 0.519934f * h});
 }
@@ -76,8 +85,9 @@ TEST(OperationLayout, ChestAndClampMachineStandWhereTheDesignPutsThem) {
 TEST(Operation3Layout, ChestAndSpreadClampMachineStandWhereTheDesignPutsThem) {
     {
         scene_test::BootedScene<Operation3> s;
-        scene_test::expectLaidOut(
-            s, chest({0.29336f * w, 0.519934f * h}, {0.661807f * w, 0.519934f * h}));
+        scene_test::expectLayout(
+            s, chest({0.29336f * w, 0.519934f * h}, {0.661807f * w, 0.519934f * h}),
+            scene_test::Unset::Plain);
     }
     expectCrankTakesTouchesOnlyOnTheHandle<Operation3>({0.661807f * w, 0.519934f * h});
 }

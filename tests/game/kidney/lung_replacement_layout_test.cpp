@@ -3,7 +3,8 @@
 #include "game/storylines/kidney/operation2.h"
 
 #include "tests/game/kidney/kidney_support.h"
-#include "tests/game/storyline_layout.h"
+#include "tests/game/kidney/open_chest_rows.h"
+#include "tests/game/layout_table.h"
 
 using namespace kidney_test;
 using tandrimo::Operation2;
@@ -18,61 +19,63 @@ TEST(Operation2Layout, LungsChipAndScissorsStandWhereTheDesignPutsThem) {
     {
         Scene s;
         const Vec2 label(0.129589f * w, 0.129034f * h);
-        scene_test::expectLaidOut(
-            s,
-            {
-                {"background", "bodycutscene/bg.png", {0.5f * w, 0.5f * h}},
-                {"opening", "heartshowscene/inside-opening.png", {0.402714f * w, 0.607733f * h}},
-                {"beating heart",
-                 "heartshowscene/beating-heart.png",
-                 {0.487116f * w, 0.676353f * h}},
-                {"inside", "heartoperation/grms/inside.png", {0.405881f * w, 0.618079f * h}},
-                {"tray", "bodycutscene/tray.png", {0.496298f * w, 0.202973f * h}},
-                {"new lung", "heartoperation/grms/new-lung.png", {1.49614f * w, 0.292495f * h}},
-                {"bone piece 1", "heartoperation/1.png", {-0.224903f * w, 0.618546f * h}},
-                {"bone piece 2", "heartoperation/2.png", {1.596241f * w, 0.618546f * h}},
-                {"bone piece 3", "heartoperation/3.png", {0.409068f * w, 1.616646f * h}},
-                {"bad lung", "heartoperation/grms/bad-lung.png", {0.567874f * w, 0.502577f * h}},
-                {"target circle", "heartshowscene/circle.png", {0.565045f * w, 0.499887f * h}},
-                {"warning light 1",
-                 "heartoperation/light/light1.png",
-                 {0.543012f * w, 0.542883f * h},
-                 {},
-                 0,
-                 {0.5f, 0.5f},
-                 {0.4f, 0.4f}},
-                {"chip",
-                 kChip,
-                 {0.496298f * w, 0.202973f * h},
-                 {},
-                 0,
-                 {0.5f, 0.5f},
-                 {0.4f, 0.4f},
-                 90},
-                {"chip label", "heartoperation/peacemaker/text-normal.png", label, kChip},
-                {"chip warning label", "heartoperation/peacemaker/warning-text.png", label, kChip},
-                {"warning light 2",
-                 "heartoperation/light/light2.png",
-                 {0.593052f * w, 0.561463f * h},
-                 {},
-                 0,
-                 {0.5f, 0.5f},
-                 {0.4f, 0.4f}},
-                {"scissors",
-                 "scissorf1.png",
-                 {-1.24614f * w, 0.27881f * h},
-                 {},
-                 0,
-                 {0.5f, 0.5f},
-                 {1, 1},
-                 180,
-                 9},
-            });
+        scene_test::expectLayout(s,
+                                 onOpenChest({
+                                     {.image = "heartoperation/grms/inside.png",
+                                      .at = {0.405881f * w, 0.618079f * h},
+                                      .what = "inside"},
+                                     {.image = "bodycutscene/tray.png",
+                                      .at = {0.496298f * w, 0.202973f * h},
+                                      .what = "tray"},
+                                     {.image = "heartoperation/grms/new-lung.png",
+                                      .at = {1.49614f * w, 0.292495f * h},
+                                      .what = "new lung"},
+                                     {.image = "heartoperation/1.png",
+                                      .at = {-0.224903f * w, 0.618546f * h},
+                                      .what = "bone piece 1"},
+                                     {.image = "heartoperation/2.png",
+                                      .at = {1.596241f * w, 0.618546f * h},
+                                      .what = "bone piece 2"},
+                                     {.image = "heartoperation/3.png",
+                                      .at = {0.409068f * w, 1.616646f * h},
+                                      .what = "bone piece 3"},
+                                     {.image = "heartoperation/grms/bad-lung.png",
+                                      .at = {0.567874f * w, 0.502577f * h},
+                                      .what = "bad lung"},
+                                     {.image = "heartshowscene/circle.png",
+                                      .at = {0.565045f * w, 0.499887f * h},
+                                      .what = "target circle"},
+                                     {.image = "heartoperation/light/light1.png",
+                                      .at = {0.543012f * w, 0.542883f * h},
+                                      .scale = tdm::Vec2{0.4f, 0.4f},
+                                      .what = "warning light 1"},
+                                     {.image = kChip,
+                                      .at = {0.496298f * w, 0.202973f * h},
+                                      .scale = tdm::Vec2{0.4f, 0.4f},
+                                      .rotation = 90,
+                                      .what = "chip"},
+                                     {.image = "heartoperation/peacemaker/text-normal.png",
+                                      .at = label,
+                                      .parent = kChip,
+                                      .what = "chip label"},
+                                     {.image = "heartoperation/peacemaker/warning-text.png",
+                                      .at = label,
+                                      .parent = kChip,
+                                      .what = "chip warning label"},
+                                     {.image = "heartoperation/light/light2.png",
+                                      .at = {0.593052f * w, 0.561463f * h},
+                                      .scale = tdm::Vec2{0.4f, 0.4f},
+                                      .what = "warning light 2"},
+                                     {.image = "scissorf1.png",
+                                      .at = {-1.24614f * w, 0.27881f * h},
+                                      .z = 9,
+                                      .rotation = 180,
+                                      .what = "scissors"},
+                                 }),
+                                 scene_test::Unset::Plain);
 
         Node* chip = s.one(kChip);
-        rows = {{"chip", {0.496298f * w, 0.202973f * h}, true},
-                {"past the chip's right edge", scene_test::pastRight(chip), false},
-                {"past the chip's top edge", scene_test::pastTop(chip), false}};
+        rows = scene_test::onAndJustOutside("chip", {0.496298f * w, 0.202973f * h}, chip);
     }
     scene_test::expectTouches<Operation2>(rows, {}, [](Scene& t, Vec2 p) {
         t.down(p);

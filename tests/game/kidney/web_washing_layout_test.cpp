@@ -3,7 +3,7 @@
 #include "game/storylines/kidney/hammer_mini_game.h"
 
 #include "tests/game/kidney/kidney_support.h"
-#include "tests/game/storyline_layout.h"
+#include "tests/game/layout_table.h"
 
 using namespace kidney_test;
 using tandrimo::HammerMiniGame;
@@ -26,51 +26,53 @@ TEST(HammerMiniGameLayout, WebPipeSpotsAndCreamStandWhereTheDesignPutsThem) {
                                {0.1f * w, 0.3f * h},
                                {0.75f * w, 0.6f * h},
                                {0.45f * w, 0.45f * h}};
-        std::vector<scene_test::Laid> laid = {
-            {"background", "hammerminigame/back 2.png", {0.5f * w, 0.5f * h}},
-            {"web",
-             "hammerminigame/web.png",
-             {0.5f * w, 0.5f * h},
-             {},
-             0,
-             {0.5f, 0.5f},
-             {1, 1},
-             90},
-            {"water pipe", kPipe, {0.5f * w, 0.5f * h}, {}, 0, {0.75f, 0.8f}, {1, 1}, 0, 1},
-            {"shower",
-             "hammerminigame/showerParticle.plist",
-             {0.875f * pipe.width, 0.92f * pipe.height},
-             kPipe,
-             0,
-             {0.5f, 0.5f},
-             {0.2f, 0.2f},
-             -60},
-            {"thinking bubble",
-             "hammerminigame/thinking.png",
-             {w - bubble.width / 2, h - bubble.height}},
-            {"cream tube",
-             "hammerminigame/xrayscene_woundrecovery_cream_big.png",
-             {0.5f * w, 0.5f * h},
-             {},
-             0,
-             {0, 0},
-             {1, 1},
-             0,
-             1},
-            {"hand pointer", "xrayscene_hand.png", {0.575f * w, handH}},
+        std::vector<scene_test::Spot> laid = {
+            {.image = "hammerminigame/back 2.png",
+             .at = {0.5f * w, 0.5f * h},
+             .what = "background"},
+            {.image = "hammerminigame/web.png",
+             .at = {0.5f * w, 0.5f * h},
+             .rotation = 90,
+             .what = "web"},
+            {.image = kPipe,
+             .at = {0.5f * w, 0.5f * h},
+             .anchor = tdm::Vec2{0.75f, 0.8f},
+             .z = 1,
+             .what = "water pipe"},
+            {.image = "hammerminigame/showerParticle.plist",
+             .at = {0.875f * pipe.width, 0.92f * pipe.height},
+             .parent = kPipe,
+             .scale = tdm::Vec2{0.2f, 0.2f},
+             .rotation = -60,
+             .what = "shower"},
+            {.image = "hammerminigame/thinking.png",
+             .at = {w - bubble.width / 2, h - bubble.height},
+             .what = "thinking bubble"},
+            {.image = "hammerminigame/xrayscene_woundrecovery_cream_big.png",
+             .at = {0.5f * w, 0.5f * h},
+             .anchor = tdm::Vec2{0, 0},
+             .z = 1,
+             .what = "cream tube"},
+            {.image = "xrayscene_hand.png", .at = {0.575f * w, handH}, .what = "hand pointer"},
         };
         const char* names[4][2] = {{"spot 1", "cream drop 1"},
                                    {"spot 2", "cream drop 2"},
                                    {"spot 3", "cream drop 3"},
                                    {"spot 4", "cream drop 4"}};
-        for (int k = 0; k < 4; ++k) {
-            laid.push_back({names[k][0], kSpot, spots[k], {}, k, {0.5f, 0.5f}, {2, 2}});
-            laid.push_back({names[k][1], kDrop, spots[k], {}, k, {0.5f, 0.5f}, {2, 2}});
+        for (size_t k = 0; k < 4; ++k) {
+            laid.push_back({.image = kSpot,
+                            .at = spots[k],
+                            .nth = k,
+                            .scale = tdm::Vec2{2, 2},
+                            .what = names[k][0]});
+            laid.push_back({.image = kDrop,
+                            .at = spots[k],
+                            .nth = k,
+                            .scale = tdm::Vec2{2, 2},
+                            .what = names[k][1]});
         }
-        scene_test::expectLaidOut(s, laid);
-        rows = {{"water pipe", {0.5f * w, 0.5f * h}, true},
-                {"past the pipe's right edge", scene_test::pastRight(s.one(kPipe)), false},
-                {"past the pipe's top edge", scene_test::pastTop(s.one(kPipe)), false}};
+        scene_test::expectLayout(s, laid, scene_test::Unset::Plain);
+        rows = scene_test::onAndJustOutside("water pipe", {0.5f * w, 0.5f * h}, s.one(kPipe));
     }
     scene_test::expectTouches<HammerMiniGame>(rows, {}, [](Scene& t, Vec2 p) {
         t.down(p);

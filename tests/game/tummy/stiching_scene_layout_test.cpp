@@ -2,7 +2,7 @@
 // in the design's points.
 #include "game/storylines/tummy/stiching_scene.h"
 
-#include "tests/game/storyline_layout.h"
+#include "tests/game/layout_table.h"
 #include "tests/game/tummy/tummy_support.h"
 
 using namespace tummy_test;
@@ -13,29 +13,28 @@ using tandrimo::StichingScene;
 TEST(StichingSceneLayout, WoundStitchesAndMachineStandWhereTheDesignPutsThem) {
     scene_test::BootedScene<StichingScene> s;
     const tdm::Size m = s.one("tummyoperationscene/stiches/stiching-machine.png")->contentSize();
-    scene_test::expectLaidOut(
-        s, {
-               {"open wound", "tummyoperationscene/second/6.png", {326, 464}},
-               {"skin", "w5.png", {0.5f * W, 0.5f * H}},
-               {"closed tummy", "tummyoperationscene/tool/tummy.png", {0.5f * W, 0.5f * H}},
-               {"stitches", "f1.png", {350, 450}, {}, 0, {0.5f, 0.5f}, {1, 0.65f}, 0, 1},
-               {"stitching machine",
-                "tummyoperationscene/stiches/stiching-machine.png",
-                {0.25f * W, 0.5f * H},
-                {},
-                0,
-                {0.5f, 0.5f},
-                {1, 1},
-                0,
-                1},
-               {"needle",
-                "tummyoperationscene/stiches/nidel.png",
-                {0.48f * m.width, 0.9f * m.height},
-                {},
-                0,
-                {0.2f, 1},
-                {1, 1},
-                0,
-                1},
-           });
+    scene_test::expectLayout(
+        s,
+        {
+            {.image = "tummyoperationscene/second/6.png", .at = {326, 464}, .what = "open wound"},
+            {.image = "w5.png", .at = {0.5f * W, 0.5f * H}, .what = "skin"},
+            {.image = "tummyoperationscene/tool/tummy.png",
+             .at = {0.5f * W, 0.5f * H},
+             .what = "closed tummy"},
+            {.image = "f1.png",
+             .at = {350, 450},
+             .scale = tdm::Vec2{1, 0.65f},
+             .z = 1,
+             .what = "stitches"},
+            {.image = "tummyoperationscene/stiches/stiching-machine.png",
+             .at = {0.25f * W, 0.5f * H},
+             .z = 1,
+             .what = "stitching machine"},
+            {.image = "tummyoperationscene/stiches/nidel.png",
+             .at = {0.48f * m.width, 0.9f * m.height},
+             .anchor = tdm::Vec2{0.2f, 1},
+             .z = 1,
+             .what = "needle"},
+        },
+        scene_test::Unset::Plain);
 }

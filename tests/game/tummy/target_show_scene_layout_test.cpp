@@ -2,7 +2,7 @@
 // target 1 takes a touch.
 #include "game/storylines/tummy/target_show_scene.h"
 
-#include "tests/game/storyline_layout.h"
+#include "tests/game/layout_table.h"
 #include "tests/game/tummy/tummy_support.h"
 
 using namespace tummy_test;
@@ -26,32 +26,52 @@ TEST(TargetShowSceneLayout, TargetsCameraAndCutterStandWhereTheDesignPutsThem) {
     std::vector<scene_test::Touch> rows;
     {
         Scene s;
-        scene_test::expectLaidOut(
-            s, {
-                   {"open wound", "tummyoperationscene/second/6.png", {326, 464}},
-                   {"overlay", "tummyoperationscene/second/5.png", {0.5f * W, 0.5f * H}},
-                   {"target 1", kTarget, {219, 575}, {}, 0},
-                   {"target 2", kTarget, {384, 466}, {}, 1},
-                   {"target 3", kTarget, {391, 281}, {}, 2},
-                   {"tick 1", kTick, {219, 575}, {}, 0},
-                   {"tick 2", kTick, {384, 466}, {}, 1},
-                   {"tick 3", kTick, {391, 281}, {}, 2},
-                   {"splash", "splashf1.png", {0.5f * W, 0.5f * H}},
-                   {"pointer", "checkup scene/point.png", {384, 466}},
-                   {"camera", "tummyoperationscene/tool/camera.png", {554, 1200}},
-                   {"camera picture", "tummyoperationscene/second/7.png", {373, 417}},
-                   {"cut 1", "tummyoperationscene/second/cut/1.png", {390, 462}},
-                   {"cut 2", "tummyoperationscene/second/cut/2.png", {391, 462}},
-                   {"cut 3", "tummyoperationscene/second/cut/3.png", {393, 462}},
-                   {"cut 4", "tummyoperationscene/second/cut/4.png", {393, 462}},
-                   {"cutter", kCutter, {329, 324}},
-                   {"cutter tip", kCutter, {13, 287}, kCutter, 1, {0.5f, 0.5f}, {0.2f, 0.2f}},
-                   {"injection", "1.png", {254.33f, 139.00f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 45},
-               });
+        scene_test::expectLayout(
+            s,
+            {
+                {.image = "tummyoperationscene/second/6.png",
+                 .at = {326, 464},
+                 .what = "open wound"},
+                {.image = "tummyoperationscene/second/5.png",
+                 .at = {0.5f * W, 0.5f * H},
+                 .what = "overlay"},
+                {.image = kTarget, .at = {219, 575}, .what = "target 1"},
+                {.image = kTarget, .at = {384, 466}, .nth = 1, .what = "target 2"},
+                {.image = kTarget, .at = {391, 281}, .nth = 2, .what = "target 3"},
+                {.image = kTick, .at = {219, 575}, .what = "tick 1"},
+                {.image = kTick, .at = {384, 466}, .nth = 1, .what = "tick 2"},
+                {.image = kTick, .at = {391, 281}, .nth = 2, .what = "tick 3"},
+                {.image = "splashf1.png", .at = {0.5f * W, 0.5f * H}, .what = "splash"},
+                {.image = "checkup scene/point.png", .at = {384, 466}, .what = "pointer"},
+                {.image = "tummyoperationscene/tool/camera.png",
+                 .at = {554, 1200},
+                 .what = "camera"},
+                {.image = "tummyoperationscene/second/7.png",
+                 .at = {373, 417},
+                 .what = "camera picture"},
+                {.image = "tummyoperationscene/second/cut/1.png",
+                 .at = {390, 462},
+                 .what = "cut 1"},
+                {.image = "tummyoperationscene/second/cut/2.png",
+                 .at = {391, 462},
+                 .what = "cut 2"},
+                {.image = "tummyoperationscene/second/cut/3.png",
+                 .at = {393, 462},
+                 .what = "cut 3"},
+                {.image = "tummyoperationscene/second/cut/4.png",
+                 .at = {393, 462},
+                 .what = "cut 4"},
+                {.image = kCutter, .at = {329, 324}, .what = "cutter"},
+                {.image = kCutter,
+                 .at = {13, 287},
+                 .parent = kCutter,
+                 .scale = tdm::Vec2{0.2f, 0.2f},
+                 .what = "cutter tip"},
+                {.image = "1.png", .at = {254.33f, 139.00f}, .rotation = 45, .what = "injection"},
+            },
+            scene_test::Unset::Plain);
         Node* target1 = s.d.find(kTarget)[0];
-        rows = {{"target 1", {219, 575}, true},
-                {"past target 1's right edge", scene_test::pastRight(target1), false},
-                {"past target 1's top edge", scene_test::pastTop(target1), false}};
+        rows = scene_test::onAndJustOutside("target 1", {219, 575}, target1);
     }
     scene_test::expectTouches<TargetShowScene>(rows, {}, [](Scene& t, Vec2 p) {
         openAll();

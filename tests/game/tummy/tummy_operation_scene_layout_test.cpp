@@ -2,12 +2,12 @@
 // points, and where the one visible button and the cutter's tip take a touch.
 #include "game/storylines/tummy/tummy_operation_scene.h"
 
-#include "tests/game/storyline_layout.h"
+#include "tests/game/layout_table.h"
 #include "tests/game/tummy/tummy_support.h"
 
 using namespace tummy_test;
 using scene_test::H;
-using scene_test::Laid;
+using scene_test::Spot;
 using scene_test::Touch;
 using scene_test::W;
 using tandrimo::TummyOperationScene;
@@ -27,42 +27,89 @@ TEST(TummyOperationSceneLayout, SpritesStandWhereTheDesignPutsThem) {
     Scene s;
     const std::string pen = tool("5.png"), cutter = tool("3.png"), clearer = tool("1.png");
     const char* drop = "tummyoperationscene/blood/2.png";
-    scene_test::expectLaidOut(
-        s, {
-               {"tummy", "tummyoperationscene/tool/tummy.png", {0.5f * W, 0.5f * H}},
-               {"button A", "tummyoperationscene/button/a.png", {323.63f, 63.01f}},
-               {"button 1", "tummyoperationscene/button/1.png", {323.63f, 63.01f}},
-               {"button 5", "tummyoperationscene/button/5.png", {323.63f, 63.01f}},
-               {"button 2a", "tummyoperationscene/button/2a.png", {323.63f, 63.01f}},
-               {"button 6", "tummyoperationscene/button/6.png", {323.63f, 63.01f}},
-               {"drop", "tummyoperationscene/tool/drop.png", {440, 442}},
-               {"pouring tool", "tummyoperationscene/tool/tool.png", {344, -140}},
-               {"rub patch", "tummyoperationscene/tool/4.png", {311, 430}},
-               {"marker line", "tummyoperationscene/tool/marker-line.png", {317, 438}},
-               {"marker pen", pen, {440, 442}},
-               {"pen tip", pen, {20, 17}, pen, 1, {0.5f, 0.5f}, {0.2f, 0.2f}},
-               {"cut 1", "tummyoperationscene/tool/cut/1.png", {318, 423}},
-               {"cut 2", "tummyoperationscene/tool/cut/2.png", {318, 408}},
-               {"cut 3", "tummyoperationscene/tool/cut/3.png", {318, 357}},
-               {"cut 4", "tummyoperationscene/tool/cut/4.png", {318, 443}},
-               {"cutter", cutter, {440, 442}},
-               {"cutter tip", cutter, {17, 282}, cutter, 1, {0.5f, 0.5f}, {0.4f, 0.4f}},
-               {"blood drop 1", drop, {348.41f, 341.33f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 0, 0, 1},
-               {"blood drop 2", drop, {268.41f, 335.33f}, {}, 0, {0.5f, 0.5f}, {1, 0.5f}, 0, 0, 2},
-               {"blood drop 3", drop, {388.41f, 382.33f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 0, 0, 3},
-               {"blood drop 4", drop, {288.41f, 399.33f}, {}, 0, {0.5f, 0.5f}, {1, 1.2f}, 0, 0, 4},
-               {"blood drop 5", drop, {350.41f, 427.33f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 0, 0, 5},
-               {"blood drop 6", drop, {302.41f, 473.33f}, {}, 0, {0.5f, 0.5f}, {1, 0.7f}, 0, 0, 6},
-               {"blood drop 7", drop, {265.41f, 469.33f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 0, 0, 7},
-               {"blood drop 8", drop, {330.41f, 519.33f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 0, 0, 8},
-               {"blood drop 9", drop, {293.41f, 548.33f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 0, 0, 9},
-               {"blood drop 10", drop, {323.41f, 409.33f}, {}, 0, {0.5f, 0.5f}, {1, 1}, 0, 0, 10},
-               {"clearing tool", clearer, {440, 442}},
-               {"stain", "tummyoperationscene/blood/4.png", {63, 173}, clearer},
-               {"clearing tip", clearer, {63, 290}, clearer, 1, {0.5f, 0.5f}, {0.3f, 0.3f}},
-               {"open wound", "tummyoperationscene/second/6.png", {0.5f * W, 0.5f * H}},
-               {"skin opening", "w1.png", {0.5f * W, 0.5f * H}},
-           });
+    scene_test::expectLayout(
+        s,
+        {
+            {.image = "tummyoperationscene/tool/tummy.png",
+             .at = {0.5f * W, 0.5f * H},
+             .what = "tummy"},
+            {.image = "tummyoperationscene/button/a.png",
+             .at = {323.63f, 63.01f},
+             .what = "button A"},
+            {.image = "tummyoperationscene/button/1.png",
+             .at = {323.63f, 63.01f},
+             .what = "button 1"},
+            {.image = "tummyoperationscene/button/5.png",
+             .at = {323.63f, 63.01f},
+             .what = "button 5"},
+            {.image = "tummyoperationscene/button/2a.png",
+             .at = {323.63f, 63.01f},
+             .what = "button 2a"},
+            {.image = "tummyoperationscene/button/6.png",
+             .at = {323.63f, 63.01f},
+             .what = "button 6"},
+            {.image = "tummyoperationscene/tool/drop.png", .at = {440, 442}, .what = "drop"},
+            {.image = "tummyoperationscene/tool/tool.png",
+             .at = {344, -140},
+             .what = "pouring tool"},
+            {.image = "tummyoperationscene/tool/4.png", .at = {311, 430}, .what = "rub patch"},
+            {.image = "tummyoperationscene/tool/marker-line.png",
+             .at = {317, 438},
+             .what = "marker line"},
+            {.image = pen, .at = {440, 442}, .what = "marker pen"},
+            {.image = pen,
+             .at = {20, 17},
+             .parent = pen,
+             .scale = tdm::Vec2{0.2f, 0.2f},
+             .what = "pen tip"},
+            {.image = "tummyoperationscene/tool/cut/1.png", .at = {318, 423}, .what = "cut 1"},
+            {.image = "tummyoperationscene/tool/cut/2.png", .at = {318, 408}, .what = "cut 2"},
+            {.image = "tummyoperationscene/tool/cut/3.png", .at = {318, 357}, .what = "cut 3"},
+            {.image = "tummyoperationscene/tool/cut/4.png", .at = {318, 443}, .what = "cut 4"},
+            {.image = cutter, .at = {440, 442}, .what = "cutter"},
+            {.image = cutter,
+             .at = {17, 282},
+             .parent = cutter,
+             .scale = tdm::Vec2{0.4f, 0.4f},
+             .what = "cutter tip"},
+            {.image = drop, .at = {348.41f, 341.33f}, .tag = 1, .what = "blood drop 1"},
+            {.image = drop,
+             .at = {268.41f, 335.33f},
+             .tag = 2,
+             .scale = tdm::Vec2{1, 0.5f},
+             .what = "blood drop 2"},
+            {.image = drop, .at = {388.41f, 382.33f}, .tag = 3, .what = "blood drop 3"},
+            {.image = drop,
+             .at = {288.41f, 399.33f},
+             .tag = 4,
+             .scale = tdm::Vec2{1, 1.2f},
+             .what = "blood drop 4"},
+            {.image = drop, .at = {350.41f, 427.33f}, .tag = 5, .what = "blood drop 5"},
+            {.image = drop,
+             .at = {302.41f, 473.33f},
+             .tag = 6,
+             .scale = tdm::Vec2{1, 0.7f},
+             .what = "blood drop 6"},
+            {.image = drop, .at = {265.41f, 469.33f}, .tag = 7, .what = "blood drop 7"},
+            {.image = drop, .at = {330.41f, 519.33f}, .tag = 8, .what = "blood drop 8"},
+            {.image = drop, .at = {293.41f, 548.33f}, .tag = 9, .what = "blood drop 9"},
+            {.image = drop, .at = {323.41f, 409.33f}, .tag = 10, .what = "blood drop 10"},
+            {.image = clearer, .at = {440, 442}, .what = "clearing tool"},
+            {.image = "tummyoperationscene/blood/4.png",
+             .at = {63, 173},
+             .parent = clearer,
+             .what = "stain"},
+            {.image = clearer,
+             .at = {63, 290},
+             .parent = clearer,
+             .scale = tdm::Vec2{0.3f, 0.3f},
+             .what = "clearing tip"},
+            {.image = "tummyoperationscene/second/6.png",
+             .at = {0.5f * W, 0.5f * H},
+             .what = "open wound"},
+            {.image = "w1.png", .at = {0.5f * W, 0.5f * H}, .what = "skin opening"},
+        },
+        scene_test::Unset::Plain);
 }
 
 TEST(TummyOperationSceneLayout, ButtonAAndTheCutterTipTakeTouchesOnlyAtTheDesignsPoints) {
@@ -71,9 +118,7 @@ TEST(TummyOperationSceneLayout, ButtonAAndTheCutterTipTakeTouchesOnlyAtTheDesign
     {
         Scene probe;  // the game runs one scene at a time
         Node* buttonA = probe.one("tummyoperationscene/button/a.png");
-        button = {{"button A", {323.63f, 63.01f}, true},
-                  {"past button A's right edge", scene_test::pastRight(buttonA), false},
-                  {"past button A's top edge", scene_test::pastTop(buttonA), false}};
+        button = scene_test::onAndJustOutside("button A", {323.63f, 63.01f}, buttonA);
         // The first stroke aims at cut 2's place: the finger must carry the cutter so that
         // cut 2 lands on its tip at (17, 282) in the cutter.
         Node* c = probe.one(cutter);
