@@ -28,7 +28,9 @@ struct Layout {
 
 int16_t clampToInt16(double v) {
     if (!(v == v)) return 0;  // NaN
-    return static_cast<int16_t>(std::clamp(std::lround(v * 32767.0), -32768L, 32767L));
+    // Clamped before rounding: a value past what a long holds (an infinity, 1e30) has no
+    // rounding, and came out as the loudest negative sample whatever its sign.
+    return static_cast<int16_t>(std::lround(std::clamp(v * 32767.0, -32768.0, 32767.0)));
 }
 
 int16_t sampleAt(std::string_view b, std::size_t at, const Layout& l) {

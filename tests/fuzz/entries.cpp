@@ -1,10 +1,14 @@
 #include "tests/fuzz/entries.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,8 @@
 #include "engine/resources/particle_config.h"
 #include "engine/resources/sprite_frames.h"
 #include "platform/headless/driver.h"
+#include "platform/openal/mpg123/mp3_decoder.h"
+#include "platform/openal/sound_decoder.h"
 #include "tools/manifest.h"
 
 namespace tdm::fuzz {
@@ -240,6 +246,66 @@ void session(const uint8_t* data, std::size_t size) {
             }
         }
     }
+}
+
+void soundDecoder(const uint8_t* data, std::size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const bool wav = openal::looksLikeWav(bytes);
+    openal::NativeDecoder decoder;
+    std::string error;
+    std::unique_ptr<openal::SoundStream> stream = decoder.open(bytes, &error);
+    if (!stream) {
+        if (error.empty()) broken("sound_decoder", "refused without a reason");
+        return;
+    }
+    const int channels = stream->channels();
+    if (channels != 1 && channels != 2)
+        broken("sound_decoder", "channels " + std::to_string(channels));
+    if (stream->rate() < 1 || stream->rate() > 768000)
+        broken("sound_decoder", "sample rate " + std::to_string(stream->rate()));
+    const auto ch = static_cast<std::size_t>(channels);
+    // A WAV sample takes at least a byte after the 44 of the smallest header; an mp3 frame of
+    // at most 1152 samples a channel takes at least its 4-byte header.
+    const std::size_t most =
+        wav ? (size - std::min<std::size_t>(size, 44)) / ch : 1152 * (size / 4 + 1);
+
+    // The engine streams music in buffers of its own size; odd pieces, and ones smaller than a
+    // frame, find the edges of the reader's bookkeeping.
+    auto readAll = [&](int pass) {
+        static constexpr std::size_t kPieces[] = {1, 7, 4096, 2, 333, 1152 * 2 + 1};
+        std::vector<int16_t> all, piece;
+        for (std::size_t i = 0;; ++i) {
+            const std::size_t want = kPieces[(i + static_cast<std::size_t>(pass)) % 6];
+            piece.assign(want + 8, int16_t{0x5a5a});
+            const std::size_t frames = stream->read(std::span(piece).first(want));
+            if (frames > want / ch) broken("sound_decoder", "more frames than the buffer holds");
+            // What lies past the piece it was given is never written.
+            for (std::size_t k = want; k < piece.size(); ++k)
+                if (piece[k] != 0x5a5a) broken("sound_decoder", "wrote past the buffer");
+            all.insert(all.end(), piece.begin(), piece.begin() + frames * ch);
+            if (all.size() / ch > most) broken("sound_decoder", "more frames than the data holds");
+            // Pieces too small for a frame read nothing without the sound being over.
+            if (frames == 0 && want >= ch) break;
+        }
+        return all;
+    };
+    const std::vector<int16_t> first = readAll(0);
+    if (!stream->rewind()) {
+        if (stream->error().empty()) broken("sound_decoder", "cannot rewind, without a reason");
+        return;
+    }
+    const std::vector<int16_t> second = readAll(1);
+    if (second != first) broken("sound_decoder", "other samples after the rewind");
+
+    // Effects are decoded whole, by the same stream: the same samples, or a refusal with a reason.
+    std::optional<openal::Pcm> pcm = openal::decodeAll(decoder, bytes, &error);
+    if (!pcm) {
+        if (!first.empty()) broken("sound_decoder", "decoded whole, a sound that streams");
+        if (error.empty()) broken("sound_decoder", "no samples, without a reason");
+        return;
+    }
+    if (pcm->channels != channels || pcm->rate != stream->rate() || pcm->samples != first)
+        broken("sound_decoder", "decoded whole, other samples than streamed");
 }
 
 }  // namespace tdm::fuzz

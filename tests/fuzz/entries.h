@@ -24,12 +24,13 @@ void pngHeader(const uint8_t* data, std::size_t size);       // pngSize
 void archive(const uint8_t* data, std::size_t size);         // assets::Source::archive + reads
 void manifest(const uint8_t* data, std::size_t size);        // parseManifest
 void session(const uint8_t* data, std::size_t size);         // `tandrimo run`, line by line
+void soundDecoder(const uint8_t* data, std::size_t size);    // NativeDecoder: WAV and mp3
 
 inline constexpr Entry kEntries[] = {
     {"sprite_sheet", spriteSheet}, {"particle_config", particleConfig},
     {"bitmap_font", bitmapFont},   {"png_size", pngHeader},
     {"manifest", manifest},        {"session", session},
-    {"archive", archive},
+    {"archive", archive},          {"sound_decoder", soundDecoder},
 };
 
 }  // namespace tdm::fuzz

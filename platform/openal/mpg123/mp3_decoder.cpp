@@ -87,8 +87,17 @@ public:
     const std::string& error() const override { return error_; }
 
     bool rewind() override {
-        if (mpg123_seek(handle_, 0, SEEK_SET) < 0) {
+        // Opened afresh rather than sought back: after a seek some of the decoder's state from
+        // where the sound ended lingers, and a damaged file played other samples the second
+        // time round. Opening anew from memory costs next to nothing.
+        mpg123_close(handle_);
+        memory_.at = 0;
+        long rate = 0;
+        int channels = 0, encoding = 0;
+        if (mpg123_open_handle(handle_, &memory_) != MPG123_OK ||
+            mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) {
             error_ = mpg123_strerror(handle_);
+            ended_ = true;
             return false;
         }
         ended_ = false;

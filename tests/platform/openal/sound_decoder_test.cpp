@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -88,6 +89,17 @@ TEST(WavReader, ConvertsEveryLayoutTo16BitSamples) {
          1,
          {16384, 32767, -32768}},
         {"64-bit float", wav(3, 1, 64, floats<double>({-0.5, 0.25})), 1, {-16384, 8192}},
+        {"float past any rounding keeps its sign, NaN is silence",
+         wav(3, 1, 32,
+             floats<float>({std::numeric_limits<float>::infinity(), 1e30f,
+                            -std::numeric_limits<float>::infinity(), -1e30f,
+                            std::numeric_limits<float>::quiet_NaN()})),
+         1,
+         {32767, 32767, -32768, -32768, 0}},
+        {"64-bit float past any rounding",
+         wav(3, 2, 64, floats<double>({1e300, -1e300})),
+         2,
+         {32767, -32768}},
         {"extensible PCM stereo",
          riff(chunk("fmt ", extensible16) + chunk("data", le(7, 2) + le(8, 2))),
          2,
@@ -187,6 +199,35 @@ TEST(Mp3Decoder, DecodesFromMemoryAndRewinds) {
             EXPECT_EQ(frames, first);
         ASSERT_TRUE(stream->rewind());
     }
+}
+
+// A damaged layer II file, as the fuzzer found it: once sought back to the start, one sample
+// of the second pass came out unlike the first, so a looping track would not repeat itself.
+TEST(Mp3Decoder, ARewindGivesTheSameSamplesAgain) {
+    static const unsigned char kDamaged[] = {
+        0xff, 0xfd, 0x14, 0xc0, 0x00, 0x00, 0xfe, 0x14, 0xc0, 0x00, 0x69, 0x00, 0x00, 0x00, 0x6f,
+        0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0xfd, 0x80, 0x1b, 0x00, 0x00, 0x60, 0x60,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x7f, 0x0e, 0xb5, 0x68, 0xd4, 0xb8, 0x00, 0x00, 0x6f,
+        0x00, 0x00, 0xff, 0xfd, 0x14, 0xc0, 0x00, 0xff, 0xfd, 0x14, 0xc0, 0x00, 0x00, 0x6f, 0x00,
+        0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0xff, 0xfd, 0x80, 0x1b, 0x00, 0x00, 0x60, 0x60, 0x00,
+        0x00, 0x00, 0x00, 0x00, 0x00, 0x7f, 0x0e, 0xb5, 0x68, 0xd4, 0xb8, 0x00, 0x00, 0x6f, 0x00,
+        0x00, 0xff, 0xfd, 0x14, 0xc0, 0x00, 0xff, 0xfd, 0x14, 0xc0,
+    };
+    std::string error;
+    auto stream =
+        openMp3(std::string(reinterpret_cast<const char*>(kDamaged), sizeof kDamaged), &error);
+    ASSERT_TRUE(stream) << error;
+    const auto channels = static_cast<std::size_t>(stream->channels());
+    std::vector<int16_t> passes[3];
+    for (std::vector<int16_t>& pass : passes) {
+        std::vector<int16_t> buffer(1000);
+        while (std::size_t n = stream->read(buffer))
+            pass.insert(pass.end(), buffer.begin(), buffer.begin() + n * channels);
+        ASSERT_TRUE(stream->rewind()) << stream->error();
+    }
+    ASSERT_FALSE(passes[0].empty());
+    EXPECT_EQ(passes[1], passes[0]);
+    EXPECT_EQ(passes[2], passes[0]);
 }
 
 TEST(NativeDecoder, TellsTheFormatFromTheContent) {
