@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -52,22 +51,6 @@ void installAudio() {
     });
 }
 
-// What the exit handler last covered: a new scene (set up when it is asked for, started at the
-// end of a frame) may have brought new process-wide caches, whose exit handlers would
-// otherwise run before the library's own.
-uint64_t scenesStarted = 0;
-struct Guarded {
-    uint64_t scenes = 0;
-    bool pending = false;
-} guarded;
-
-void guardNewObjects() {
-    const Guarded now{scenesStarted, tdm::Director::instance().hasPendingScene()};
-    const bool newScene = now.scenes != guarded.scenes || (now.pending && !guarded.pending);
-    guarded = now;
-    if (newScene) tdm::jni::guardExitHandlers();
-}
-
 // The phone's renderer, drawing in the context the host's GL view makes current on the renderer
 // thread. Never destroyed: its destructor deletes GL names, which needs a context that is long
 // gone when the process ends.
@@ -79,8 +62,6 @@ void prepareRenderer(int width, int height) {
     if (!phoneRenderer) {
         phoneRenderer = new tdm::gles2::Gles2Renderer(width, height);
         tdm::Director::instance().setRenderer(phoneRenderer);
-        tdm::Director::instance().setSceneListener(
-            [](std::string_view, float) { ++scenesStarted; });
         tdm::log::debug("drawing with OpenGL ES 2.0: " +
                         tdm::gles2::Gles2Renderer::describeContext());
         return;
@@ -134,7 +115,6 @@ void deliverTouches(JNIEnv* env, const char* native, tdm::TouchPhase phase, jint
             break;
     }
     tdm::Director::instance().handleTouches(phase, touchInputs);
-    guardNewObjects();
 }
 
 // One frame of the phone's display: the game steps the 1/60 s that have passed by the clock,
@@ -210,14 +190,15 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeInit(JN
     tandrimo::rendererInit(width, height);
     // The time the surface took to come is not game time.
     tdm::jni::framePacer().restart();
-    guardNewObjects();
+    // The audio device and GL driver opened just now may have exit handlers of their own: the
+    // library's must still run first. (The game's own process-wide objects are never destroyed.)
+    tdm::jni::guardExitHandlers();
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeRender(JNIEnv*, jclass) {
     RendererCall call("nativeRender");
     if (!call.allowed()) return;
     runFrame();
-    guardNewObjects();
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeTouchesBegin(
@@ -245,7 +226,6 @@ JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeOnBackP
     RendererCall call("nativeOnBackPressed");
     if (!call.allowed()) return;
     tdm::Director::instance().handleBackKey();
-    guardNewObjects();
 }
 
 JNIEXPORT void JNICALL Java_com_quinfell_tandrimo_TandrimoRenderer_nativeOnPause(JNIEnv*, jclass) {

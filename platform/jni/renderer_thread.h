@@ -59,9 +59,10 @@ private:
 // the process is (the audio device, whose thread would otherwise play on through the exit).
 void setExitCleanup(void (*cleanup)());
 
-// Makes sure the library's exit handler runs before the exit handlers of everything the game
-// has built so far (they run in the reverse order of their making). Cheap; call it after any
-// native that may have made a new process-wide object (a new scene loads new caches).
+// Makes sure the library's exit handler runs before the exit handlers registered so far (they
+// run in the reverse order of their making): at load, and once the first surface has opened the
+// audio device and the GL driver. The engine's own process-wide objects are never destroyed, so
+// nothing the game builds later needs it again.
 void guardExitHandlers();
 
 }  // namespace tdm::jni
