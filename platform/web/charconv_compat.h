@@ -112,10 +112,10 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
 }
 inline to_chars_result to_chars(char* first, char* last, double value, chars_format format,
                                 int precision) {
-    const char* spec = format == chars_format::fixed        ? "%.*f"
-                       : format == chars_format::scientific ? "%.*e"
-                                                            : "%.*g";
-    return tandrimo_compat::print(first, last, spec, precision, value);
+    const char* pattern = format == chars_format::fixed        ? "%.*f"
+                          : format == chars_format::scientific ? "%.*e"
+                                                               : "%.*g";
+    return tandrimo_compat::print(first, last, pattern, precision, value);
 }
 inline to_chars_result to_chars(char* first, char* last, float value) {
     return tandrimo_compat::shortest(first, last, value);
