@@ -1,10 +1,11 @@
 #include "bench/alloc_counter.h"
 
-#include <dlfcn.h>
 #include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -15,16 +16,47 @@ std::atomic<uint64_t> driverAllocations{0};
 std::atomic<bool> tracing{false}, classifying{false};
 thread_local bool inTrace = false;
 
-// Mesa's GL: the dispatch libraries and the driver they load.
+// Mesa's GL: the dispatch libraries and the driver they load, as the address ranges they are
+// mapped at. Looked up once when classifying starts (the context, and so the driver, exists by
+// then): asking dladdr for every frame of every allocation scans whole symbol tables, and while
+// Mesa compiles a shader, which allocates hundreds of thousands of times, that took minutes.
+struct Range {
+    uintptr_t begin, end;
+};
+constexpr int kMaxRanges = 64;
+Range driverRanges[kMaxRanges];
+std::atomic<int> driverRangeCount{0};
+
+bool isDriverLibrary(const char* file) {
+    return file && (std::strstr(file, "/dri/") || std::strstr(file, "libGLES") ||
+                    std::strstr(file, "libEGL") || std::strstr(file, "libgallium") ||
+                    std::strstr(file, "libglapi"));
+}
+
+int addDriverRanges(dl_phdr_info* info, size_t, void* count) {
+    int& n = *static_cast<int*>(count);
+    if (!isDriverLibrary(info->dlpi_name)) return 0;
+    for (int i = 0; i < info->dlpi_phnum && n < kMaxRanges; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD || !(segment.p_flags & PF_X)) continue;
+        uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        driverRanges[n++] = {begin, begin + segment.p_memsz};
+    }
+    return 0;
+}
+
+void findDriverRanges() {
+    int n = 0;
+    dl_iterate_phdr(addDriverRanges, &n);
+    driverRangeCount.store(n, std::memory_order_release);
+}
+
 bool inDriver(void* const* frames, int n) {
+    const int ranges = driverRangeCount.load(std::memory_order_acquire);
     for (int i = 0; i < n; ++i) {
-        Dl_info info{};
-        if (!dladdr(frames[i], &info) || !info.dli_fname) continue;
-        const char* file = info.dli_fname;
-        if (std::strstr(file, "/dri/") || std::strstr(file, "libGLES") ||
-            std::strstr(file, "libEGL") || std::strstr(file, "libgallium") ||
-            std::strstr(file, "libglapi"))
-            return true;
+        auto at = reinterpret_cast<uintptr_t>(frames[i]);
+        for (int r = 0; r < ranges; ++r)
+            if (at >= driverRanges[r].begin && at < driverRanges[r].end) return true;
     }
     return false;
 }
@@ -67,7 +99,10 @@ void traceAllocations(bool on) {
 }
 
 void classifyAllocations(bool on) {
-    if (on) loadUnwinder();
+    if (on) {
+        loadUnwinder();
+        findDriverRanges();
+    }
     classifying.store(on, std::memory_order_relaxed);
 }
 
